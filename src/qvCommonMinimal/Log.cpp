@@ -1,0 +1,269 @@
+#include "qvCommonMinimal/Log.h"
+
+#include "qvCommonMinimal/BuildInfo.h"
+#include "qvCommonMinimal/DebuggerOutputSink.h"
+
+#include <gflags/gflags.h>
+#include <google/protobuf/stubs/logging.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+DEFINE_bool(log_copypaste_mode, false, "Enable easy copy-paste and compare from terminal by removing the date.");
+DEFINE_string(log_critical, "", "Loggers to be set to CRITICAL");
+DEFINE_string(log_debug, "", "Loggers to be set to DEBUG");
+DEFINE_string(log_error, "", "Loggers to be set to ERROR");
+DEFINE_string(log_file, "", "Override destination log filename");
+DEFINE_string(log_info, "", "Loggers to be set to INFO");
+DEFINE_string(log_off, "", "Loggers to be set to OFF");
+DEFINE_string(log_trace, "", "Loggers to be set to TRACE");
+DEFINE_string(log_warning, "", "Loggers to be set to WARNING");
+
+namespace qv {
+namespace {
+
+using spdlog::level::level_enum;
+
+struct LoggerSpec {
+    const char* name;
+    level_enum level;
+};
+
+// Creation order matters: getLoggerNames reports it.
+constexpr std::array<LoggerSpec, 18> kBuiltinLoggers{{
+    {"gameplay", level_enum::info},       {"rendering", level_enum::info}, {"physics", level_enum::info},
+    {"platformClient", level_enum::info}, {"platformCore", level_enum::info}, {"ai", level_enum::info},
+    {"network", level_enum::info},        {"audio", level_enum::info},     {"dataUtils", level_enum::info},
+    {"input", level_enum::info},          {"others", level_enum::info},    {"plastic", level_enum::info},
+    {"replay", level_enum::info},         {"server", level_enum::info},    {"ui", level_enum::info},
+    {"editor", level_enum::info},         {"messages", level_enum::warn},  {"crash", level_enum::warn},
+}};
+
+enum Slot : size_t {
+    kGameplay, kRendering, kPhysics, kPlatformClient, kPlatformCore, kAi, kNetwork, kAudio, kDataUtils,
+    kInput, kOthers, kPlastic, kReplay, kServer, kUi, kEditor, kMessages, kCrash, kSlotCount
+};
+
+struct LogState {
+    std::shared_ptr<spdlog::sinks::sink> fileSink;
+    std::shared_ptr<spdlog::sinks::sink> debuggerSink;
+    std::shared_ptr<spdlog::sinks::sink> consoleSink;
+    std::shared_ptr<Log::event_sink> eventSink = std::make_shared<Log::event_sink>();
+    // One list per level, off first, trace last.
+    std::array<std::vector<std::string>, 7> levelLists;
+    std::map<std::string, std::shared_ptr<spdlog::logger>> registry;
+    std::vector<std::string> names;
+    std::array<std::shared_ptr<spdlog::logger>, kSlotCount> slots;
+};
+
+LogState& state() {
+    static LogState* s = new LogState;  // never destroyed: threads may log during exit
+    return *s;
+}
+
+std::unique_ptr<spdlog::formatter> makeFormatter(const char* pattern) {
+    return std::make_unique<spdlog::pattern_formatter>(pattern, spdlog::pattern_time_type::local, "\r\n");
+}
+
+std::vector<std::string> splitLevelList(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+std::vector<spdlog::sink_ptr> currentSinks() {
+    auto& s = state();
+    std::vector<spdlog::sink_ptr> sinks;
+    for (const auto& sink : {s.fileSink, s.consoleSink, std::shared_ptr<spdlog::sinks::sink>(s.eventSink), s.debuggerSink}) {
+        if (sink) sinks.push_back(sink);
+    }
+    return sinks;
+}
+
+void applyLevelLists(spdlog::logger& logger) {
+    auto& s = state();
+    static constexpr std::array<level_enum, 7> kListLevels{level_enum::off,  level_enum::critical, level_enum::err,
+                                                           level_enum::warn, level_enum::info,     level_enum::debug,
+                                                           level_enum::trace};
+    for (size_t i = 0; i < kListLevels.size(); ++i) {
+        const auto& list = s.levelLists[i];
+        if (std::binary_search(list.begin(), list.end(), logger.name()) ||
+            std::binary_search(list.begin(), list.end(), std::string("*"))) {
+            logger.set_level(kListLevels[i]);
+        }
+    }
+}
+
+std::shared_ptr<spdlog::logger>& slot(Slot index) {
+    auto& s = state();
+    if (!s.slots[index]) s.slots[index] = getLogger(kBuiltinLoggers[index].name, kBuiltinLoggers[index].level);
+    return s.slots[index];
+}
+
+}  // namespace
+
+namespace Log {
+
+event_sink::event_sink() {
+    formatter_ = makeFormatter(kFullLogPattern);
+    set_level(spdlog::level::off);
+}
+
+void event_sink::addListener(const void* owner, LogListener callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listeners_.push_back({owner, std::move(callback)});
+    set_level(spdlog::level::trace);
+}
+
+void event_sink::removeListener(const void* owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find_if(listeners_.begin(), listeners_.end(), [owner](const Entry& e) { return e.owner == owner; });
+    if (it != listeners_.end()) listeners_.erase(it);
+    if (listeners_.empty()) set_level(spdlog::level::off);
+}
+
+void event_sink::sink_it_(const spdlog::details::log_msg& msg) {
+    spdlog::memory_buf_t formatted;
+    formatter_->format(msg, formatted);
+    LogEvent event{std::string(msg.logger_name.begin(), msg.logger_name.end()), static_cast<int32_t>(msg.level),
+                   fmt::to_string(formatted)};
+    for (const auto& entry : listeners_) entry.callback(event);
+}
+
+}  // namespace Log
+
+bool isAcceptedLogFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+void initLoggers(const std::filesystem::path& logFilePath) {
+    auto& s = state();
+    // The override can arrive from a launch link: it may only name a file beside the
+    // rotated logs, never a path elsewhere.
+    const bool overrideGiven = !FLAGS_log_file.empty();
+    const bool overrideAccepted = overrideGiven && isAcceptedLogFileName(FLAGS_log_file);
+    std::filesystem::path path = overrideAccepted ? logFilePath.parent_path() / FLAGS_log_file : logFilePath;
+
+    s.fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
+    const char* consolePattern = FLAGS_log_copypaste_mode ? kShortLogPattern : kFullLogPattern;
+    s.debuggerSink = std::make_shared<DebuggerOutputSink>();
+    s.debuggerSink->set_formatter(makeFormatter(consolePattern));
+    s.fileSink->set_formatter(makeFormatter(kFullLogPattern));
+    s.consoleSink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+    s.consoleSink->set_formatter(makeFormatter(consolePattern));
+    s.eventSink->set_formatter(makeFormatter(kFullLogPattern));
+
+    const std::array<const std::string*, 7> flags{&FLAGS_log_off,  &FLAGS_log_critical, &FLAGS_log_error,
+                                                  &FLAGS_log_warning, &FLAGS_log_info,  &FLAGS_log_debug,
+                                                  &FLAGS_log_trace};
+    for (size_t i = 0; i < flags.size(); ++i) s.levelLists[i] = splitLevelList(*flags[i]);
+
+    // Loggers made before the sinks existed (static initialisation, tests) get them now.
+    for (auto& [name, logger] : s.registry) {
+        logger->sinks() = currentSinks();
+        applyLevelLists(*logger);
+    }
+    for (size_t i = 0; i < kBuiltinLoggers.size(); ++i) {
+        auto& logger = slot(static_cast<Slot>(i));
+        logger->set_level(kBuiltinLoggers[i].level);
+        applyLevelLists(*logger);
+    }
+
+    getCategoryLogger(LogCategory::others)
+        ->info("Build release {}, version {}, revision {}, steam appid {}, built on {} {}", buildReleaseText(),
+               buildVersionText(), buildRevisionText(), buildSteamAppId(), buildDateText(), buildTimeText());
+
+    if (overrideGiven && !overrideAccepted) {
+        getCategoryLogger(LogCategory::others)
+            ->warn("Ignoring log_file '{}': only a file name inside the Logs folder is accepted", FLAGS_log_file);
+    }
+
+    google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char* file, int line,
+                                       const std::string& message) {
+        protobufLogHandler(static_cast<int>(level), file, line, message);
+    });
+}
+
+std::shared_ptr<spdlog::logger> getLogger(const std::string& name, spdlog::level::level_enum defaultLevel) {
+    auto& s = state();
+    if (auto it = s.registry.find(name); it != s.registry.end()) return it->second;
+    auto sinks = currentSinks();
+    auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+    logger->set_level(defaultLevel);
+    applyLevelLists(*logger);
+    if (std::find(s.names.begin(), s.names.end(), name) == s.names.end()) s.names.push_back(name);
+    s.registry.emplace(name, logger);
+    return logger;
+}
+
+std::shared_ptr<spdlog::logger>& getCategoryLogger(LogCategory category) {
+    switch (category) {
+        case LogCategory::gameplay: return slot(kGameplay);
+        case LogCategory::rendering: return slot(kRendering);
+        case LogCategory::physics: return slot(kPhysics);
+        case LogCategory::platformClient: return slot(kPlatformClient);
+        case LogCategory::platformCore: return slot(kPlatformCore);
+        case LogCategory::ai: return slot(kAi);
+        case LogCategory::network: return slot(kNetwork);
+        case LogCategory::audio: return slot(kAudio);
+        case LogCategory::dataUtils: return slot(kDataUtils);
+        case LogCategory::input: return slot(kInput);
+        case LogCategory::plastic: return slot(kPlastic);
+        case LogCategory::replay: return slot(kReplay);
+        case LogCategory::server: return slot(kServer);
+        case LogCategory::ui: return slot(kUi);
+        case LogCategory::editor: return slot(kEditor);
+        default: return slot(kOthers);
+    }
+}
+
+std::shared_ptr<spdlog::logger>& getMessagesLogger() {
+    return slot(kMessages);
+}
+
+std::shared_ptr<spdlog::logger>& getCrashLogger() {
+    return slot(kCrash);
+}
+
+void flushLogSinks() {
+    auto& s = state();
+    if (s.fileSink) s.fileSink->flush();
+    if (s.debuggerSink) s.debuggerSink->flush();
+    s.eventSink->flush();
+}
+
+void addLogListener(const void* owner, LogListener callback) {
+    state().eventSink->addListener(owner, std::move(callback));
+}
+
+void removeLogListener(const void* owner) {
+    state().eventSink->removeListener(owner);
+}
+
+std::vector<std::string> getLoggerNames() {
+    return state().names;
+}
+
+void protobufLogHandler(int level, const char* filename, int line, const std::string& message) {
+    level_enum mapped = level_enum::info;
+    switch (level) {
+        case 1: mapped = level_enum::warn; break;
+        case 2: mapped = level_enum::err; break;
+        case 3: mapped = level_enum::critical; break;
+        default: break;
+    }
+    getCategoryLogger(LogCategory::platformCore)->log(mapped, "Protobuf: {}:{} {}", filename, line, message);
+}
+
+}  // namespace qv

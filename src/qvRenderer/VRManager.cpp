@@ -1,0 +1,3 @@
+#include <gflags/gflags.h>
+
+DEFINE_bool(vr, false, "Enables vr mode");
