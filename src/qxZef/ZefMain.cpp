@@ -15,6 +15,9 @@
 
 #include <algorithm>
 
+// Registered for tools that still set it; nothing reads it.
+DEFINE_bool(disable_lpp, false, "Disable LPP");
+
 namespace qv {
 
 const std::vector<std::string>& allowedSwitches() {

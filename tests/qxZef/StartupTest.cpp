@@ -97,6 +97,13 @@ TEST_F(StartupTest, RejectedSwitchValueEndsWithTheFlagLibrarysMessage) {
     EXPECT_NE(result.output.find("maybe"), std::string::npos) << result.output;
 }
 
+TEST_F(StartupTest, HelpSwitchesNeverReachTheFlagLibrary) {
+    auto result = run("-helpxml --help -flagfile=/etc/hostname");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output.find("<AllFlags>"), std::string::npos);
+    EXPECT_EQ(result.output.find("Flags from"), std::string::npos);
+}
+
 TEST_F(StartupTest, PasswordNeverReachesTheLog) {
     ASSERT_EQ(run("-freeroaming_psw=hunter2").exitCode, 0);
     auto files = logs();

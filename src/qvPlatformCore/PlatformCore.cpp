@@ -1,0 +1,5 @@
+// The game-side hub of the client: world, client game mode, physics, recorder and replay control.
+#include <gflags/gflags.h>
+
+DEFINE_string(steam_id, "", "steam id");
+DEFINE_bool(ghostcar_enabled, false, "enable ghost car");

@@ -1,0 +1,7 @@
+#include "zoDuziviriVizere/SettingsCommunication.h"
+
+namespace qv {
+
+const std::string kReplaySettingsRecordName = "local";
+
+}  // namespace qv
