@@ -37,8 +37,8 @@ const std::set<std::string> kLibraryFlags{"flagfile",  "fromenv",   "tryfromenv"
                                           "helppackage", "helpshort", "helpxml",   "version",
                                           "tab_completion_columns", "tab_completion_word"};
 
-std::map<std::string, FlagSpec> allSpecs() {
-    std::map<std::string, FlagSpec> specs;
+std::map<std::string, FlagSpec> allRows() {
+    std::map<std::string, FlagSpec> rows;
     std::vector<const std::vector<FlagSpec>*> tables;
 #ifdef QV_HAVE_CLIENT_FLAGS
     tables.push_back(&kClientFlags);
@@ -53,15 +53,15 @@ std::map<std::string, FlagSpec> allSpecs() {
     tables.push_back(&kEngineFlags);
 #endif
     for (const auto* table : tables) {
-        for (const auto& spec : *table) {
-            EXPECT_TRUE(specs.emplace(spec.name, spec).second) << spec.name << " is in two tables";
+        for (const auto& row : *table) {
+            EXPECT_TRUE(rows.emplace(row.name, row).second) << row.name << " is in two tables";
         }
     }
-    return specs;
+    return rows;
 }
 
 TEST(FlagTable, EveryRegisteredFlagIsKnownAndMatchesItsRow) {
-    auto specs = allSpecs();
+    auto rows = allRows();
     std::vector<gflags::CommandLineFlagInfo> flags;
     gflags::GetAllFlags(&flags);
     std::set<std::string> registered;
@@ -70,25 +70,25 @@ TEST(FlagTable, EveryRegisteredFlagIsKnownAndMatchesItsRow) {
         if (kLibraryFlags.count(info.name)) continue;
         registered.insert(info.name);
         SCOPED_TRACE(info.name);
-        auto it = specs.find(info.name);
-        if (it == specs.end()) {
+        auto it = rows.find(info.name);
+        if (it == rows.end()) {
             ADD_FAILURE() << "registered but in no table (defined in " << info.filename << ")";
             continue;
         }
-        const FlagSpec& spec = it->second;
-        EXPECT_EQ(info.type, spec.type);
-        EXPECT_EQ(info.default_value, spec.defaultValue);
-        EXPECT_EQ(info.filename, spec.file);
-        EXPECT_EQ(info.description, spec.help);
+        const FlagSpec& row = it->second;
+        EXPECT_EQ(info.type, row.type);
+        EXPECT_EQ(info.default_value, row.defaultValue);
+        EXPECT_EQ(info.filename, row.file);
+        EXPECT_EQ(info.description, row.help);
         auto category = categories.find(info.name);
-        if (spec.category) {
+        if (row.category) {
             ASSERT_NE(category, categories.end()) << "no category registered";
-            EXPECT_EQ(category->second, spec.category);
+            EXPECT_EQ(category->second, row.category);
         } else {
             EXPECT_EQ(category, categories.end()) << "unexpected category " << category->second;
         }
     }
-    for (const auto& [name, spec] : specs) EXPECT_TRUE(registered.count(name)) << name << " is not registered";
+    for (const auto& [name, row] : rows) EXPECT_TRUE(registered.count(name)) << name << " is not registered";
 }
 
 TEST(FlagTable, TheLibraryCanListEveryFlag) {
@@ -96,7 +96,7 @@ TEST(FlagTable, TheLibraryCanListEveryFlag) {
     gflags::GetAllFlags(&flags);
     std::string listing;
     for (const auto& info : flags) listing += gflags::DescribeOneFlag(info);
-    for (const auto& [name, spec] : allSpecs()) {
+    for (const auto& [name, row] : allRows()) {
         EXPECT_NE(listing.find("-" + name + " ("), std::string::npos) << name;
     }
     if (std::getenv("QV_PRINT_FLAGS")) std::fputs(listing.c_str(), stdout);
