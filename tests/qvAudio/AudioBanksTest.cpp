@@ -1,4 +1,5 @@
 #include "qvAudio/AudioBanks.h"
+#include "qvAudio/AudioManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,18 @@ TEST(AudioBanks, OtherBanksHaveNoBuiltInOwner) {
         SCOPED_TRACE(path);
         EXPECT_EQ(builtInAudioBankOwner(path), std::nullopt);
     }
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(AudioManagerBanks, GameBanksHaveDistinctIdentifiers) {
+    std::set<Guid> ids{AudioManager::environmentBankId, AudioManager::damageBankId, AudioManager::freeRoamBankId};
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_FALSE(ids.count(Guid{}));
 }
 
 }  // namespace
