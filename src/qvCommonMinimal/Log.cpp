@@ -58,10 +58,34 @@ struct LogState {
     std::map<std::string, std::shared_ptr<spdlog::logger>> registry;
     std::vector<std::string> names;
     std::array<std::shared_ptr<spdlog::logger>, kSlotCount> slots;
+    // Loggers are made from any thread (workers ask for theirs on first use).
+    std::mutex registryMutex;
 };
 
+std::vector<spdlog::sink_ptr> sinksOf(const LogState& s);
+void applyLevelLists(const LogState& s, spdlog::logger& logger);
+
+// Creates and registers a logger; the caller holds the registry lock.
+std::shared_ptr<spdlog::logger> registerLogger(LogState& s, const std::string& name, level_enum defaultLevel) {
+    auto sinks = sinksOf(s);
+    auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+    logger->set_level(defaultLevel);
+    applyLevelLists(s, *logger);
+    if (std::find(s.names.begin(), s.names.end(), name) == s.names.end()) s.names.push_back(name);
+    s.registry.emplace(name, logger);
+    return logger;
+}
+
 LogState& state() {
-    static LogState* s = new LogState;  // never destroyed: threads may log during exit
+    // Never destroyed: threads may log during exit. The built-in loggers exist from the
+    // start, so their slots are only ever read.
+    static LogState* s = [] {
+        auto* created = new LogState;
+        for (size_t i = 0; i < kBuiltinLoggers.size(); ++i) {
+            created->slots[i] = registerLogger(*created, kBuiltinLoggers[i].name, kBuiltinLoggers[i].level);
+        }
+        return created;
+    }();
     return *s;
 }
 
@@ -82,8 +106,7 @@ std::vector<std::string> splitLevelList(const std::string& text) {
     return pieces;
 }
 
-std::vector<spdlog::sink_ptr> currentSinks() {
-    auto& s = state();
+std::vector<spdlog::sink_ptr> sinksOf(const LogState& s) {
     std::vector<spdlog::sink_ptr> sinks;
     for (const auto& sink : {s.fileSink, s.consoleSink, std::shared_ptr<spdlog::sinks::sink>(s.eventSink), s.debuggerSink}) {
         if (sink) sinks.push_back(sink);
@@ -91,8 +114,7 @@ std::vector<spdlog::sink_ptr> currentSinks() {
     return sinks;
 }
 
-void applyLevelLists(spdlog::logger& logger) {
-    auto& s = state();
+void applyLevelLists(const LogState& s, spdlog::logger& logger) {
     static constexpr std::array<level_enum, 7> kListLevels{level_enum::off,  level_enum::critical, level_enum::err,
                                                            level_enum::warn, level_enum::info,     level_enum::debug,
                                                            level_enum::trace};
@@ -106,9 +128,7 @@ void applyLevelLists(spdlog::logger& logger) {
 }
 
 std::shared_ptr<spdlog::logger>& slot(Slot index) {
-    auto& s = state();
-    if (!s.slots[index]) s.slots[index] = getLogger(kBuiltinLoggers[index].name, kBuiltinLoggers[index].level);
-    return s.slots[index];
+    return state().slots[index];
 }
 
 }  // namespace
@@ -169,15 +189,13 @@ void initLoggers(const std::filesystem::path& logFilePath) {
                                                   &FLAGS_log_trace};
     for (size_t i = 0; i < flags.size(); ++i) s.levelLists[i] = splitLevelList(*flags[i]);
 
-    // Loggers made before the sinks existed (static initialisation, tests) get them now.
-    for (auto& [name, logger] : s.registry) {
-        logger->sinks() = currentSinks();
-        applyLevelLists(*logger);
-    }
-    for (size_t i = 0; i < kBuiltinLoggers.size(); ++i) {
-        auto& logger = slot(static_cast<Slot>(i));
-        logger->set_level(kBuiltinLoggers[i].level);
-        applyLevelLists(*logger);
+    {
+        // Loggers made before the sinks existed (static initialisation, tests) get them now;
+        // the built-in ones start again from their default levels.
+        std::lock_guard<std::mutex> lock(s.registryMutex);
+        for (auto& [name, logger] : s.registry) logger->sinks() = sinksOf(s);
+        for (size_t i = 0; i < kBuiltinLoggers.size(); ++i) s.slots[i]->set_level(kBuiltinLoggers[i].level);
+        for (auto& [name, logger] : s.registry) applyLevelLists(s, *logger);
     }
 
     getCategoryLogger(LogCategory::others)
@@ -197,14 +215,9 @@ void initLoggers(const std::filesystem::path& logFilePath) {
 
 std::shared_ptr<spdlog::logger> getLogger(const std::string& name, spdlog::level::level_enum defaultLevel) {
     auto& s = state();
+    std::lock_guard<std::mutex> lock(s.registryMutex);
     if (auto it = s.registry.find(name); it != s.registry.end()) return it->second;
-    auto sinks = currentSinks();
-    auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
-    logger->set_level(defaultLevel);
-    applyLevelLists(*logger);
-    if (std::find(s.names.begin(), s.names.end(), name) == s.names.end()) s.names.push_back(name);
-    s.registry.emplace(name, logger);
-    return logger;
+    return registerLogger(s, name, defaultLevel);
 }
 
 std::shared_ptr<spdlog::logger>& getCategoryLogger(LogCategory category) {
@@ -252,7 +265,9 @@ void removeLogListener(const void* owner) {
 }
 
 std::vector<std::string> getLoggerNames() {
-    return state().names;
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.registryMutex);
+    return s.names;
 }
 
 void protobufLogHandler(int level, const char* filename, int line, const std::string& message) {
