@@ -34,9 +34,9 @@ std::string virtualKeyName(uint8_t virtualKey) {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
         return std::string(1, static_cast<char>(virtualKey));
     if (virtualKey >= 0x60 && virtualKey <= 0x69)  // numeric keypad digits
-        return "Num " + std::string(1, static_cast<char>('0' + virtualKey - 0x60));
+        return std::string("Num ").append(1, static_cast<char>('0' + virtualKey - 0x60));
     if (virtualKey >= 0x70 && virtualKey <= 0x87)  // F1 .. F24
-        return "F" + std::to_string(virtualKey - 0x70 + 1);
+        return std::string("F").append(std::to_string(virtualKey - 0x70 + 1));
     for (const NamedKey& key : kNamedKeys)
         if (key.code == virtualKey) return std::string(key.name);
     return {};

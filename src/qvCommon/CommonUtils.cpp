@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 DECLARE_bool(editor_modder);
 
@@ -30,6 +31,27 @@ std::optional<int32_t> parsePort(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+float lerp(float from, float to, float t) { return (to - from) * t + from; }
+
+// Truncation toward zero; a value beyond int32 (t is unclamped) saturates, NaN gives 0.
+int32_t truncateToInt32(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr float kLimit = 2147483648.0f;  // 2^31, exact in float
+    if (value >= kLimit) return std::numeric_limits<int32_t>::max();
+    if (value < -kLimit) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+void lerpVector3(const Vector3Data& from, const Vector3Data& to, Vector3Data& target, float t) {
+    // Read before writing: target may be one of the inputs.
+    const float x = lerp(from.x(), to.x(), t);
+    const float y = lerp(from.y(), to.y(), t);
+    const float z = lerp(from.z(), to.z(), t);
+    target.set_x(x);
+    target.set_y(y);
+    target.set_z(z);
 }
 
 }  // namespace
@@ -115,6 +137,49 @@ Float4Color linearToGamma(const Float4Color& color) {
     // Not the float nearest to 1/2.2 but the one just below it; keep this exact value.
     constexpr float kExponent = 0.45454544f;
     return {std::pow(color.r, kExponent), std::pow(color.g, kExponent), std::pow(color.b, kExponent), color.a};
+}
+
+bool vector4Equal(const Vector4Data& a, const Vector4Data& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.z() == b.z() && a.w() == b.w();
+}
+
+Vector4Data colorFromBytes(int32_t red, int32_t green, int32_t blue) {
+    Vector4Data color;
+    color.set_x(static_cast<float>(red) / 255.0f);
+    color.set_y(static_cast<float>(green) / 255.0f);
+    color.set_z(static_cast<float>(blue) / 255.0f);
+    color.set_w(1.0f);
+    return color;
+}
+
+void interpolateWeatherData(const WeatherData& from, const WeatherData& to, WeatherData& target, float t) {
+    // A missing sub-message reads as the default instance, all zeros.
+    lerpVector3(from.sun_position(), to.sun_position(), *target.mutable_sun_position(), t);
+    lerpVector3(from.wind_direction(), to.wind_direction(), *target.mutable_wind_direction(), t);
+
+    target.set_ambient_temperature_c(lerp(from.ambient_temperature_c(), to.ambient_temperature_c(), t));
+    target.set_wind_speed(lerp(from.wind_speed(), to.wind_speed(), t));
+    target.set_wind_gust(lerp(from.wind_gust(), to.wind_gust(), t));
+    target.set_cloud_coverage(lerp(from.cloud_coverage(), to.cloud_coverage(), t));
+    target.set_fog(lerp(from.fog(), to.fog(), t));
+    target.set_precipitation(lerp(from.precipitation(), to.precipitation(), t));
+    target.set_humidity(lerp(from.humidity(), to.humidity(), t));
+    target.set_pressure_psi(truncateToInt32(
+        lerp(static_cast<float>(from.pressure_psi()), static_cast<float>(to.pressure_psi()), t)));
+}
+
+glm::vec3 float3FromVector3Data(const Vector3Data& vector) { return {vector.x(), vector.y(), vector.z()}; }
+
+Vector3Data vector3DataFromFloat3(const glm::vec3& vector) {
+    Vector3Data result;
+    result.set_x(vector.x);
+    result.set_y(vector.y);
+    result.set_z(vector.z);
+    return result;
+}
+
+Vector3Data vector3DataFromDouble3(const glm::dvec3& vector) {
+    return vector3DataFromFloat3(glm::vec3(vector));
 }
 
 }  // namespace qv

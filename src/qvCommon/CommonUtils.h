@@ -1,6 +1,12 @@
 #pragma once
 // Small stateless helpers shared by several subsystems: the server join string, showroom
-// slot names, track layout data paths, the editor's modder mode and colour gamma.
+// slot names, track layout data paths, the editor's modder mode, colour gamma, and a few
+// helpers over the math and weather messages.
+
+#include "Math.pb.h"
+#include "Weather.pb.h"
+
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,5 +58,23 @@ struct Float4Color {
 Float4Color gammaToLinear(const Float4Color& color);
 // Red, green and blue raised to 1/2.2; alpha kept.
 Float4Color linearToGamma(const Float4Color& color);
+
+// Component-wise float equality: a NaN anywhere makes them unequal, 0 equals -0.
+bool vector4Equal(const Vector4Data& a, const Vector4Data& b);
+
+// 0-255 channels to (r/255, g/255, b/255, 1); out-of-range channels are not clamped.
+Vector4Data colorFromBytes(int32_t red, int32_t green, int32_t blue);
+
+// target = from + (to - from) * t for the sun position, wind direction, temperature, wind,
+// clouds, fog, precipitation, humidity and pressure; every other field of the target stays.
+// A missing position or direction counts as zeros and is created in the target. t is not
+// clamped; the integer pressure is truncated toward zero and saturates at the int32 range.
+// The target may be from or to.
+void interpolateWeatherData(const WeatherData& from, const WeatherData& to, WeatherData& target, float t);
+
+glm::vec3 float3FromVector3Data(const Vector3Data& vector);
+Vector3Data vector3DataFromFloat3(const glm::vec3& vector);
+// Each component rounded to the nearest float.
+Vector3Data vector3DataFromDouble3(const glm::dvec3& vector);
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
-// A request for the bytes of a content file and the bytes it delivers.
+// A request for the bytes of a content file, whole or a range, and the bytes it delivers.
+// Requests and results of other stores derive from BufferRequest and Buffer.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +27,7 @@ struct FileBufferRequest : BufferRequest {
     std::filesystem::path path;   // as the caller names it; relative ones resolve through the roots
     uint64_t offset = 0;          // first byte wanted
     uint64_t size = kWholeFile;   // bytes wanted; kWholeFile reads to the end
-    uint8_t* destination = nullptr;  // caller memory, or null to let the reader allocate
+    uint8_t* destination = nullptr;  // caller memory (large enough), or null to let the store allocate
 };
 
 // Moved, never copied: it may own its bytes.

@@ -2,6 +2,8 @@
 
 #include "qvCommon/StringUtils.h"
 
+#include "LogicScene.pb.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -135,5 +137,9 @@ Guid Guid::fromHash(const void* data, int32_t length, uint32_t seed) {
     h2 += h1;
     return Guid{h1, h2};
 }
+
+Guid toGuid(const PGUID& id) { return Guid{id.a(), id.b()}; }
+
+std::string pguidToString(const PGUID& id) { return toGuid(id).toCanonicalString(); }
 
 }  // namespace qv

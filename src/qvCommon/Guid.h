@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class PGUID;  // the schema form, LogicScene.pb.h
+
 namespace qv {
 
 struct Guid {
@@ -31,6 +33,11 @@ struct Guid {
     bool isEmpty() const { return first == 0 && second == 0; }
     friend auto operator<=>(const Guid&, const Guid&) = default;
 };
+
+// a is the first half, b the second.
+Guid toGuid(const PGUID& id);
+// The canonical form of toGuid(id).
+std::string pguidToString(const PGUID& id);
 
 }  // namespace qv
 

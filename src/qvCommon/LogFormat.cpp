@@ -1,5 +1,7 @@
 #include "qvCommon/LogFormat.h"
 
+#include "LogicScene.pb.h"
+
 #include <google/protobuf/message.h>
 #include <google/protobuf/util/json_util.h>
 
@@ -31,3 +33,5 @@ void logMatrix(LogCategory category, std::string title, const glm::mat4& m) {
 }
 
 }  // namespace qv
+
+std::ostream& operator<<(std::ostream& os, const PGUID& id) { return os << qv::toGuid(id); }

@@ -18,6 +18,7 @@
 namespace google::protobuf {
 class Message;
 }
+class PGUID;
 
 namespace qv {
 
@@ -94,6 +95,9 @@ std::ostream& operator<<(std::ostream& os, const qua<T, Q>& q) {
 
 }  // namespace glm
 
+// The Guid's short form. In PGUID's own namespace, the global one, for argument-dependent lookup.
+std::ostream& operator<<(std::ostream& os, const PGUID& id);
+
 namespace google::protobuf {
 
 // Stream text of a message pointer; see qv::streamMessage.
@@ -114,6 +118,9 @@ struct fmt::formatter<glm::qua<float, Q>> : fmt::ostream_formatter {};
 
 template <>
 struct fmt::formatter<qv::Guid> : fmt::ostream_formatter {};
+
+template <>
+struct fmt::formatter<PGUID> : fmt::ostream_formatter {};
 
 template <>
 struct fmt::formatter<qv::MessageLogText> : fmt::ostream_formatter {};

@@ -1,76 +1,61 @@
 #include "qvCommon/ResourceManager.h"
 
 #include "qvCommon/AtomicFileWriter.h"
+#include "qvCommon/JobQueue.h"
+#include "qvCommon/SimpleFileStore.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/FileSystem.h"
 #include "qvCommonMinimal/Log.h"
 
 #include <fmt/format.h>
-#include <google/protobuf/message.h>
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace qv {
 namespace {
 
-FileBuffer readLooseFile(const fs::path& file, const FileBufferRequest& request) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) throw ResourceException(fmt::format("Failed to open file for reading: {}", file.string()));
-    stream.seekg(0, std::ios::end);
-    const auto end = stream.tellg();
-    if (end < 0) throw ResourceException(fmt::format("Failed to open file for reading: {}", file.string()));
-    const uint64_t fileSize = static_cast<uint64_t>(end);
-
-    // An offset past the end gives no bytes rather than a wrapped-around length.
-    const uint64_t available = request.offset < fileSize ? fileSize - request.offset : 0;
-    const uint64_t length = std::min(request.size, available);
-
-    FileBuffer buffer;
-    uint8_t* bytes = request.destination;
-    if (bytes == nullptr) {
-        buffer.storage = std::make_unique<uint8_t[]>(length);
-        bytes = buffer.storage.get();
-    }
-    stream.seekg(static_cast<std::streamoff>(request.offset));
-    stream.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(length));
-    // A file that shrank while being read must not hand out bytes that were never read.
-    if (static_cast<uint64_t>(stream.gcount()) != length) {
-        throw ResourceException(fmt::format("Failed to read file: {}", file.string()));
-    }
-    buffer.data = bytes;
-    buffer.size = length;
-    return buffer;
-}
-
-std::vector<std::string> withLeadingDots(const std::vector<std::string>& extensions) {
-    std::vector<std::string> result;
-    for (const auto& extension : extensions) {
-        result.push_back(extension.empty() || extension[0] != '.' ? "." + extension : extension);
-    }
-    return result;
+std::vector<uint64_t> atLeastOneWorker(std::vector<uint64_t> masks) {
+    if (masks.empty()) masks.push_back(~uint64_t{0});
+    return masks;
 }
 
 }  // namespace
 
-ResourceManager::ResourceManager(std::vector<uint64_t> loadingWorkers)
-    : logger_(getLogger("resourceManager", spdlog::level::warn)), loadingWorkers_(std::move(loadingWorkers)) {
+ResourceManager::ResourceManager(std::vector<uint64_t> loadingWorkers, ResourceManagerSettings settings)
+    : logger_(getLogger("resourceManager", spdlog::level::warn)),
+      jobQueue_(std::make_unique<JobQueue>("Resource Manager", atLeastOneWorker(std::move(loadingWorkers)))),
+      fileStore_(std::make_unique<SimpleFileStore>()),
+      packKey_(settings.packKey) {
+    registerBufferStore<FileBuffer>(fileStore_.get());
     addLooseFileRoot(fs::current_path());
 }
 
-ResourceManager::~ResourceManager() = default;
+ResourceManager::~ResourceManager() {
+    // No worker may still run a job that reaches into the members destroyed below.
+    jobQueue_->stopWorkers();
+}
 
 void ResourceManager::mountPackFile(const fs::path& path) {
-    const fs::path file = fs::absolute(path);
-    std::ifstream stream(file, std::ios::binary);
-    char first = 0;
-    if (!stream || !stream.read(&first, 1)) throw ResourceException("Couldn't read file table from packfile");
-    // The package format comes with its own change; until then nothing is mounted, and the
-    // log says so rather than letting lookups silently miss.
-    logger_->warn("Content packages are not supported yet; {} serves no files", file.string());
+    packFiles_.push_back(path);
+    PackTable table = readPackTable(path, packKey_, static_cast<int32_t>(packFiles_.size() - 1));
+
+    packIndex_.insert(packIndex_.end(), table.entries.begin(), table.entries.end());
+    std::stable_sort(packIndex_.begin(), packIndex_.end(), [](const PackIndexEntry& a, const PackIndexEntry& b) {
+        if (a.hash != b.hash) return a.hash < b.hash;
+        return a.packNumber > b.packNumber;
+    });
+    const auto byParentThenPath = [](const PackedPath& a, const PackedPath& b) {
+        const int byParent = comparePaths(a.parent, b.parent);
+        return byParent != 0 ? byParent < 0 : comparePaths(a.path, b.path) < 0;
+    };
+    for (auto* list : {&packedFiles_, &packedDirectories_}) {
+        auto& added = list == &packedFiles_ ? table.files : table.directories;
+        list->insert(list->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        std::sort(list->begin(), list->end(), byParentThenPath);
+    }
 }
 
 void ResourceManager::addLooseFileRoot(const fs::path& folder) {
@@ -79,14 +64,20 @@ void ResourceManager::addLooseFileRoot(const fs::path& folder) {
 
 ResolvedPath ResourceManager::resolve(const fs::path& path) const {
     if (path.empty()) return {};
-    const fs::path normal = normalizePath(path);
-    if (normal.is_absolute()) {
-        if (pathExists(normal)) return {true, normal};
+    const fs::path native = normalizePath(path);
+    if (native.is_absolute()) {
+        if (pathExists(native)) return {true, native, std::nullopt};
         return {};
     }
+
+    const uint64_t hash = hashLookupPath(normalizeResourcePath(path.string()));
+    const auto below = [](const PackIndexEntry& entry, uint64_t value) { return entry.hash < value; };
+    const auto packed = std::lower_bound(packIndex_.begin(), packIndex_.end(), hash, below);
+    if (packed != packIndex_.end() && packed->hash == hash) return {true, {}, *packed};
+
     for (const auto& root : looseRoots_) {
         const fs::path candidate = root / path;
-        if (pathExists(candidate)) return {true, normalizePath(candidate)};
+        if (pathExists(candidate)) return {true, normalizePath(candidate), std::nullopt};
     }
     return {};
 }
@@ -95,39 +86,14 @@ bool ResourceManager::exists(const fs::path& path) const {
     return resolve(path).found;
 }
 
-std::vector<fs::path> ResourceManager::listFiles(const fs::path& folder,
-                                                 const std::optional<std::vector<std::string>>& extensions) const {
-    std::vector<fs::path> files;
-    if ((extensions && extensions->empty()) || folder.empty()) return files;
-    const std::vector<std::string> wanted = extensions ? withLeadingDots(*extensions) : std::vector<std::string>{};
-
-    if (normalizePath(folder).is_absolute()) {
-        files = listDirectoryFiles(folder, wanted);
-    } else {
-        for (const auto& root : looseRoots_) {
-            for (const auto& file : listDirectoryFiles(root / folder, wanted)) {
-                files.push_back(normalizePath(folder / file.filename()));
-            }
-        }
-    }
-    std::sort(files.begin(), files.end());
-    files.erase(std::unique(files.begin(), files.end()), files.end());
-    return files;
+void ResourceManager::decrypt(uint8_t* bytes, size_t count, uint64_t phase) const {
+    xorWithPackKey(packKey_, bytes, count, phase);
 }
 
 std::future<FileBuffer> ResourceManager::requestFileBuffer(FileBufferRequest request) {
-    if (request.path.empty()) throw ResourceException("Trying to load a file with an empty path");
-    std::promise<FileBuffer> promise;
-    try {
-        const ResolvedPath resolved = resolve(request.path);
-        if (!resolved.found) throw ResourceException(fmt::format("Failed to find file: {}", request.path.string()));
-        logger_->info("Reading file {}", resolved.loosePath.string());
-        logger_->debug("Request offset = {}, size = {}", request.offset, request.size);
-        promise.set_value(readLooseFile(resolved.loosePath, request));
-    } catch (const std::exception&) {
-        promise.set_exception(std::current_exception());
-    }
-    return promise.get_future();
+    std::vector<FileBufferRequest> requests;
+    requests.push_back(std::move(request));
+    return std::move(requestFileBuffers(std::move(requests)).front());
 }
 
 std::shared_ptr<google::protobuf::Message> ResourceManager::loadMessageAndWait(
@@ -156,7 +122,18 @@ void ResourceManager::saveMessage(const fs::path& path, const google::protobuf::
     if (!message.SerializeToOstream(&writer.stream())) {
         throw ResourceException("Couldn't serialize data to file " + path.string());
     }
+    // The temporary was written; only replacing the target failed.
     if (!writer.commit()) throw ResourceException("Couldn't open file " + path.string() + " for writing");
+}
+
+void ResourceManager::writeFile(const fs::path& path, const uint8_t* bytes, size_t count) {
+    std::lock_guard<std::mutex> lock(fileWriteMutex_);
+    AtomicFileWriter writer(normalizePath(path), std::ios::binary);
+    if (!writer.isOpen()) throw ResourceException("Couldn't open file " + path.string() + " for writing");
+    if (!writer.stream().write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count)) ||
+        !writer.commit()) {
+        throw ResourceException("Couldn't write content for file " + path.string());
+    }
 }
 
 }  // namespace qv

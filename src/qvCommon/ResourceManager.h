@@ -1,86 +1,220 @@
 #pragma once
 // The one object through which the program reads its content and writes its data files.
-// This first form resolves loose files only and reads on the calling thread; the loading
-// queue, the message cache and content packages join it later behind the same calls.
+// It owns the loading queue "Resource Manager", the buffer stores that serve file bytes in
+// batches, the mounted content packages and loose folders, the message and resource
+// caches, and the registry that rebuilds live resources when their files are reloaded.
+//
+// Relative paths resolve to an entry of any mounted package first, then to the first loose
+// root that holds them (the working folder, then the mods folder). The packages and loose
+// roots are set up on the main thread before any load and only read afterwards.
 
+#include "qvCommon/BufferStore.h"
 #include "qvCommon/FileBuffer.h"
+#include "qvCommon/PackFile.h"
+#include "qvCommon/PathForms.h"
+#include "qvCommon/Resource.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <spdlog/logger.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace qv {
 
+class JobQueue;
+struct JobContext;
+class SimpleFileStore;
+
+struct ResourceManagerSettings {
+    // The key the content packages were written with.
+    uint64_t packKey = 0x3b71c5e2a94f0d68ull;
+};
+
 struct ResolvedPath {
     bool found = false;
-    std::filesystem::path loosePath;  // normalised file on disk, when found
+    std::filesystem::path loosePath;          // the normalised file on disk, for a loose file
+    std::optional<PackIndexEntry> packEntry;  // the entry, for a packed file
 };
 
 class ResourceManager {
 public:
-    // loadingWorkers: the processor masks of the loading queue's workers.
-    explicit ResourceManager(std::vector<uint64_t> loadingWorkers);
+    // loadingWorkers: the processor masks of the loading queue's workers. With none, one
+    // worker on any processor, so that callers blocking on a future are always served.
+    explicit ResourceManager(std::vector<uint64_t> loadingWorkers, ResourceManagerSettings settings = {});
+    // Stops the loading workers first; loads still queued are dropped.
     ~ResourceManager();
 
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    // Throws ResourceException when the package cannot be read. Content packages are not
-    // supported yet: a readable one is reported in the log and serves no files.
+    // Content set-up, on the main thread before any load.
+    // Adds the package's entries to the lookups; a path held by two packages resolves to
+    // the one mounted last. The path is kept in packFiles() even when the mount fails.
+    // Throws ResourceException "Couldn't read file table from packfile" when the table
+    // cannot be read, or naming a slot whose name is unusable; nothing is indexed then.
     void mountPackFile(const std::filesystem::path& path);
-
     // Appended as given: no existence check, no normalisation, duplicates kept.
     void addLooseFileRoot(const std::filesystem::path& folder);
 
-    // An absolute path is found when it exists; a relative one under the first loose root
-    // that holds it (the working folder first). Never throws.
+    // Lookups: no locks, never throw for a missing file. An absolute path is found when it
+    // exists; packages and loose roots only serve relative ones.
     ResolvedPath resolve(const std::filesystem::path& path) const;
     bool exists(const std::filesystem::path& path) const;
 
-    // Files directly in the folder (across the loose roots for a relative folder, giving
-    // paths that begin with the folder as written), sorted and without duplicates. With
-    // extensions, only files with one of them (a leading "." is optional); an empty list
-    // gives nothing. Throws std::filesystem::filesystem_error when a listing fails.
+    // Files directly in the folder, as native relative paths beginning with the folder (or
+    // absolute ones for an absolute folder), sorted in path order without duplicates.
+    // Packed entries are listed in their lower-case lookup form. With extensions, only
+    // files with one of them (the leading "." is optional; letter case counts); an empty
+    // list gives nothing. Throws std::filesystem::filesystem_error when an existing folder
+    // cannot be listed.
     std::vector<std::filesystem::path> listFiles(
         const std::filesystem::path& folder,
         const std::optional<std::vector<std::string>>& extensions = std::nullopt) const;
+    std::vector<std::filesystem::path> listFiles(const std::filesystem::path& folder,
+                                                 const std::optional<std::string>& extension) const;
+    // Folders directly in the folder, in the same forms and order as listFiles.
+    std::vector<std::filesystem::path> listSubdirectories(const std::filesystem::path& folder) const;
 
-    // The requested bytes. Read failures ("Failed to find file: ...", "Failed to open file
-    // for reading: ...") are ResourceExceptions held in the future; an empty path throws.
+    // XORs with the package key, the cycle shifted by phase bytes (see xorWithPackKey).
+    void decrypt(uint8_t* bytes, size_t count, uint64_t phase = 0) const;
+    const std::vector<std::filesystem::path>& packFiles() const { return packFiles_; }
+
+    // Registers a store (not owned) for requests whose result type is Result; a store
+    // registered again for the same type takes over its slot once the requests the old
+    // store took have been answered. Call from a thread that is not running a job: it
+    // helps run the queued loads meanwhile. Throws ResourceException "Depleted buffer
+    // store slots" when eight other result types have stores.
+    template <typename Result>
+    void registerBufferStore(BufferStore* store) {
+        registerStore(typeid(Result).hash_code(), store);
+    }
+
+    // One future per request, in order. Read failures arrive through the futures, each in
+    // its own. Throws ResourceException "Trying to load a file with an empty path" (nothing
+    // is queued then) or "Unable to find buffer store for request".
+    std::vector<std::future<FileBuffer>> requestFileBuffers(std::vector<FileBufferRequest> requests);
     std::future<FileBuffer> requestFileBuffer(FileBufferRequest request);
 
-    // Reads and parses one message file. Throws ResourceException when the file cannot be
-    // read or does not parse. reload is accepted for the cache to come; every call reads.
+    // For a thread that is not running a job: runs queued loads here until none is left.
+    // Does not wait for the buffer stores' drain jobs.
+    void waitForPendingJobs();
+
+    // Reads and parses one message file, blocking the calling thread (not a loading
+    // worker). Throws ResourceException when the file cannot be read or does not parse.
+    // Every call reads the file: the shared message cache comes with the typed loaders.
     std::shared_ptr<google::protobuf::Message> loadMessageAndWait(const std::filesystem::path& path,
                                                                   const google::protobuf::Descriptor* type,
                                                                   bool reload = false);
-
     template <typename T>
     std::shared_ptr<T> loadMessageAndWait(const std::filesystem::path& path, bool reload = false) {
         return std::static_pointer_cast<T>(loadMessageAndWait(path, T::descriptor(), reload));
     }
 
-    // Writes the binary form; one data file is written at a time. The file is replaced as a
-    // whole, so a failed write leaves the old one. Folders are not created. Throws
-    // ResourceException "Couldn't open file <path> for writing" or
-    // "Couldn't serialize data to file <path>".
+    // Data files, one written at a time. The file is replaced as a whole, so a failed write
+    // leaves the old one. Folders are not created. Throw ResourceException "Couldn't open
+    // file <path> for writing", "Couldn't serialize data to file <path>" or "Couldn't write
+    // content for file <path>".
     void saveMessage(const std::filesystem::path& path, const google::protobuf::Message& message);
+    void writeFile(const std::filesystem::path& path, const uint8_t* bytes, size_t count);
+
+    // Keeps a weak reference to a live resource under its path, and how to rebuild it.
+    void registerResource(const std::filesystem::path& path, const std::shared_ptr<Resource>& resource,
+                          Reloader reloader);
+    // Rebuilds the live resource of the path in place on a loading worker, then tells the
+    // path's listeners and the global ones. Satisfied at once when no resource of the path
+    // is alive. A missing reloader, a failing reloader or listener arrive through the
+    // future; without a reloader the resource is left untouched.
+    std::future<void> reloadFile(const std::filesystem::path& path);
+    void addReloadListener(const std::filesystem::path& path, ReloadCallback callback, const void* owner);
+    // Removes the first listener of that owner.
+    void removeReloadListener(const std::filesystem::path& path, const void* owner);
+    void addGlobalReloadListener(ReloadCallback callback, const void* owner);
+    bool removeGlobalReloadListener(const void* owner);
 
 private:
+    // A caller's future completes only after the drain job is done with the store for the
+    // batch, since a caller may let go of its store as soon as its answers are in. So the
+    // callbacks take the answer out of the store and return what completes the future.
+    using Delivery = std::function<void()>;
+    struct PendingBufferRequest {
+        uint64_t id = 0;
+        std::function<Delivery(BufferStore&, uint64_t)> onSuccess;
+        std::function<Delivery(std::exception_ptr)> onFailure;
+    };
+
+    struct RegisteredBufferStore {
+        bool inUse = false;
+        uint64_t typeHash = 0;
+        BufferStore* store = nullptr;
+        std::mutex mutex;  // over store, pending and jobScheduled
+        std::list<PendingBufferRequest> pending;
+        bool jobScheduled = false;  // a drain job is queued or running
+    };
+
+    // Read and written by the typed message loading.
+    struct MessageCacheEntry {
+        std::weak_ptr<google::protobuf::Message> message;
+        std::atomic<int32_t> busy{0};  // 1 while a load job of the path holds it
+    };
+
+    struct ResourceCacheEntry {
+        std::weak_ptr<Resource> resource;
+        std::atomic<int32_t> busy{0};  // 1 while the resource is built or rebuilt
+    };
+
+    struct ReloadListener {
+        const void* owner = nullptr;
+        ReloadCallback callback;
+    };
+
+    struct ReloadEntry {
+        Reloader reloader;
+        std::vector<ReloadListener> listeners;  // in registration order
+    };
+
+    void registerStore(uint64_t typeHash, BufferStore* store);
+    RegisteredBufferStore& findBufferStore(uint64_t typeHash);
+    void scheduleDrain(RegisteredBufferStore& slot);
+    void drainBufferStore(JobContext* job, RegisteredBufferStore& slot);
+    void serveBatch(RegisteredBufferStore& slot, BufferStore& store);
+    void runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
+                   const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry);
+
     std::shared_ptr<spdlog::logger> logger_;
-    // Loads run on the calling thread until the loading queue exists; it will use these.
-    std::vector<uint64_t> loadingWorkers_;
+    std::unique_ptr<JobQueue> jobQueue_;
+    std::atomic<int> loadJobCounter_{0};   // message loads and reloads
+    std::atomic<int> storeJobCounter_{0};  // drain jobs of the buffer stores
+    std::unique_ptr<SimpleFileStore> fileStore_;
+    std::array<RegisteredBufferStore, 8> bufferStores_;
+    std::map<std::string, MessageCacheEntry, PathLess> messageCache_;    // by normalizePathText
+    std::map<std::string, ResourceCacheEntry, PathLess> resourceCache_;  // by normalizePathText
+    std::map<std::string, ReloadEntry, PathLess> reloadEntries_;         // by normalizePathText
+    std::vector<ReloadListener> globalReloadListeners_;
+    std::mutex storeRegistryMutex_;
+    std::mutex messageCacheMutex_;
+    std::mutex resourceMutex_;  // resource cache, reload registry and the global listeners
     std::mutex fileWriteMutex_;
     std::vector<std::filesystem::path> looseRoots_;
+    std::vector<std::filesystem::path> packFiles_;
+    std::vector<PackIndexEntry> packIndex_;  // by hash; equal hashes the latest mount first
+    std::vector<PackedPath> packedFiles_;        // by (parent, path) in path order
+    std::vector<PackedPath> packedDirectories_;  // likewise
+    uint64_t packKey_;
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "qvCommon/Guid.h"
 
+#include "LogicScene.pb.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -42,6 +44,19 @@ TEST(Guid, MalformedTextGivesZeroHalvesOrThrows) {
     EXPECT_EQ(Guid::fromString("0000000000000abc"), (Guid{0xabc, 0}));  // no second half
     EXPECT_EQ(Guid::fromString("zzzzzzzzzzzzzzzz-0000000000000001"), Guid{});  // scan stops at the first half
     EXPECT_EQ(Guid::fromString("0000000000000001-zz"), (Guid{1, 0}));
+}
+
+TEST(Guid, FromSchemaForm) {
+    PGUID id;
+    id.set_a(1);
+    id.set_b(0xabc);
+    EXPECT_EQ(toGuid(id), (Guid{1, 0xabc}));
+    EXPECT_EQ(pguidToString(id), "00000000-0000-0001-0000-000000000abc");
+    EXPECT_EQ(toGuid(PGUID{}), Guid{});
+
+    id.set_a(~0ull);  // full 64-bit halves, no sign trouble
+    id.set_b(0x8000000000000000ull);
+    EXPECT_EQ(Guid::fromString(pguidToString(id)), toGuid(id));
 }
 
 TEST(Guid, GenerateGivesDistinctRandomValues) {

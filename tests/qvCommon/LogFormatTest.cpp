@@ -2,6 +2,8 @@
 
 #include "support/CapturedLog.h"
 
+#include "LogicScene.pb.h"
+
 #include <google/protobuf/any.pb.h>
 #include <google/protobuf/type.pb.h>
 #include <gtest/gtest.h>
@@ -59,12 +61,21 @@ TEST(LogFormat, MatricesOneBracketPerStoredVector) {
 
 TEST(LogFormat, GuidUsesItsShortForm) {
     expectText(Guid{1, 0xabc}, "0000000000000001-0000000000000abc");
+
+    PGUID id;
+    id.set_a(1);
+    id.set_b(0xabc);
+    expectText(id, "0000000000000001-0000000000000abc");  // not the message's JSON
 }
 
 TEST(LogFormat, LoggerCallsUseTheSameText) {
+    PGUID id;
+    id.set_a(4);
+    id.set_b(5);
     test::CapturedLog log;
-    getCategoryLogger(LogCategory::others)->info("at {} id {}", glm::vec3(1, 2.5f, -0.0f), Guid{2, 3});
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"at (1,2.5,-0) id 0000000000000002-0000000000000003"});
+    getCategoryLogger(LogCategory::others)->info("at {} id {} {}", glm::vec3(1, 2.5f, -0.0f), Guid{2, 3}, id);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"at (1,2.5,-0) id 0000000000000002-0000000000000003 "
+                                                       "0000000000000004-0000000000000005"});
 }
 
 TEST(LogFormat, MessagesAsCompactJsonWithDefaults) {

@@ -5,6 +5,8 @@
 #include "qvCommonMinimal/Exceptions.h"
 
 #include <google/protobuf/duration.pb.h>
+#include "support/ExpectError.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -16,12 +18,7 @@ using test::TempFolder;
 using test::writeFile;
 
 std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ResourceException& e) {
-        return e.what();
-    }
-    return "(no ResourceException)";
+    return test::errorOf<ResourceException>(action);
 }
 
 class ResourceManagerTest : public ::testing::Test {
@@ -67,6 +64,9 @@ TEST_F(ResourceManagerTest, ListsFilesAcrossRootsSortedOnce) {
     EXPECT_EQ(manager.listFiles("cfg"), all);
     EXPECT_EQ(manager.listFiles("cfg", std::vector<std::string>{".json"}), json);
     EXPECT_EQ(manager.listFiles("cfg", std::vector<std::string>{"json"}), json) << "the dot is optional";
+    EXPECT_EQ(manager.listFiles("cfg", std::string("json")), json);
+    EXPECT_EQ(manager.listSubdirectories("cfg"), (std::vector<fs::path>{"cfg/deeper"}));
+    EXPECT_TRUE(manager.listSubdirectories("nowhere").empty());
     EXPECT_TRUE(manager.listFiles("cfg", std::vector<std::string>{}).empty());
     EXPECT_TRUE(manager.listFiles("").empty());
     EXPECT_EQ(manager.listFiles(temp / "b" / "cfg", std::vector<std::string>{".json"}),
@@ -87,17 +87,36 @@ TEST_F(ResourceManagerTest, FileBuffersHoldTheRequestedRange) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail.data), tail.size), "789");
     EXPECT_EQ(tail.storage, nullptr);
 
-    // past the end: no bytes, not a wrapped-around length
-    EXPECT_EQ(manager.requestFileBuffer(FileBufferRequest(temp / "f.bin", 20, FileBufferRequest::kWholeFile, nullptr))
-                  .get()
-                  .size,
-              0u);
+    auto atEnd = manager.requestFileBuffer(FileBufferRequest(temp / "f.bin", 10, 5, nullptr)).get();
+    EXPECT_EQ(atEnd.size, 0u);
+
+    // past the end: an error, not a wrapped-around length
+    auto pastEnd =
+        manager.requestFileBuffer(FileBufferRequest(temp / "f.bin", 11, FileBufferRequest::kWholeFile, nullptr));
+    EXPECT_EQ(errorOf([&] { pastEnd.get(); }), "Request offset 11 lies past the end of " + (temp / "f.bin").string());
 }
 
-TEST_F(ResourceManagerTest, ReadFailuresArriveThroughTheFuture) {
-    auto missing = manager.requestFileBuffer(FileBufferRequest("no/such.bin"));
-    EXPECT_EQ(errorOf([&] { missing.get(); }), "Failed to find file: no/such.bin");
-    EXPECT_EQ(errorOf([&] { manager.requestFileBuffer(FileBufferRequest("")); }),
+TEST_F(ResourceManagerTest, AFailedReadFailsOnlyItsOwnRequest) {
+    writeFile(temp / "a.bin", "aa");
+    writeFile(temp / "b.bin", "bbb");
+    std::vector<FileBufferRequest> requests;
+    requests.emplace_back(temp / "a.bin");
+    requests.emplace_back("no/such.bin");
+    requests.emplace_back(temp / "b.bin");
+    requests.emplace_back(temp.path());  // a folder is no file to read
+    auto futures = manager.requestFileBuffers(std::move(requests));
+    ASSERT_EQ(futures.size(), 4u);
+    EXPECT_EQ(futures[0].get().size, 2u);
+    EXPECT_EQ(errorOf([&] { futures[1].get(); }), "Failed to find file: no/such.bin");
+    EXPECT_EQ(futures[2].get().size, 3u);
+    EXPECT_EQ(errorOf([&] { futures[3].get(); }), "Failed to open file for reading: " + temp.path().string());
+}
+
+TEST_F(ResourceManagerTest, AnEmptyPathRefusesTheWholeBatch) {
+    std::vector<FileBufferRequest> requests;
+    requests.emplace_back(temp / "a.bin");
+    requests.emplace_back("");
+    EXPECT_EQ(errorOf([&] { manager.requestFileBuffers(std::move(requests)); }),
               "Trying to load a file with an empty path");
 }
 
@@ -144,10 +163,16 @@ TEST_F(ResourceManagerTest, SavingOverAFolderFailsAndKeepsIt) {
     EXPECT_EQ(test::folderEntries(temp.path()), "taken");
 }
 
-TEST_F(ResourceManagerTest, AnUnreadablePackageIsRefused) {
-    EXPECT_EQ(errorOf([&] { manager.mountPackFile(temp / "none.qvpkg"); }), "Couldn't read file table from packfile");
-    writeFile(temp / "empty.qvpkg", "");
-    EXPECT_EQ(errorOf([&] { manager.mountPackFile(temp / "empty.qvpkg"); }), "Couldn't read file table from packfile");
+TEST_F(ResourceManagerTest, WritesBytesAsAWholeFile) {
+    writeFile(temp / "d" / "f.bin", std::string(64, 'x'));
+    const uint8_t bytes[] = {1, 0, 2};
+    manager.writeFile(temp / "d" / "f.bin", bytes, sizeof bytes);
+    EXPECT_EQ(readFile(temp / "d" / "f.bin"), std::string("\x01\x00\x02", 3));
+    EXPECT_EQ(test::folderEntries(temp / "d"), "f.bin");
+
+    const fs::path missing = temp / "missing" / "f.bin";
+    EXPECT_EQ(errorOf([&] { manager.writeFile(missing, bytes, sizeof bytes); }),
+              "Couldn't open file " + missing.string() + " for writing");
 }
 
 TEST(AtomicFileWriter, AnUncommittedWriteLeavesTheOldFile) {

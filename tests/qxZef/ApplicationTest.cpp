@@ -2,10 +2,14 @@
 
 #include "platform/CommandLine.h"
 #include "platform/GamePlatform.h"
+#include "qvCommon/ResourceManager.h"
+#include "qvCommon/UserDataStore.h"
+#include "qvCommonMinimal/Exceptions.h"
 #include "qvPlatformCore/ApplicationInfo.h"
 #include "qxZef/ClientApplication.h"
 #include "support/CapturedLog.h"
 #include "support/FileTestSupport.h"
+#include "support/PackageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +72,29 @@ TEST_F(ApplicationTest, LegacyUserDataMovesOnlyForBuildsThatUseIt) {
     }
 }
 
-TEST_F(ApplicationTest, ModPackagesAreMountedAndOtherFilesAreNot) {
-    test::writeFile(temp / "share" / "IXO" / "mods" / "extra.qvpkg", "package bytes");
-    test::writeFile(temp / "share" / "IXO" / "mods" / "readme.txt", "text");
-    test::CapturedLog log;
+TEST_F(ApplicationTest, MountsTheMainPackageTheModPackagesAndTheModsFolder) {
+    const uint64_t key = ResourceManagerSettings{}.packKey;
+    const fs::path mods = temp / "share" / "IXO" / "mods";
+    test::writePackage(temp / "content.qvpkg", key, {{"system/Results/main.txt", "main", true}});
+    test::writePackage(mods / "extra.qvpkg", key, {{"system/Results/modded.txt", "mod"}});
+    test::writeFile(mods / "readme.txt", "not a package, so never mounted");
+    test::writeFile(mods / "system" / "Results" / "loose.txt", "loose");
+    std::vector<bool> found;
+    setClientApplicationFactory([&](const ApplicationInfo&, UserDataStore& store) {
+        for (const char16_t* name : {u"main", u"modded", u"loose", u"absent"}) {
+            found.push_back(store.defaultFileExists(name, ".txt", UserDataCategory::results));
+        }
+        return std::make_unique<FrameClient>(&quits);
+    });
     ApplicationInfo info("t", BuildType::release, 8);
     EXPECT_EQ(runApplication(info), 7);
-    std::string all;
-    for (const auto& message : log.messages()) all += message + "\n";
-    EXPECT_NE(all.find("extra.qvpkg"), std::string::npos) << all;
-    EXPECT_EQ(all.find("readme.txt"), std::string::npos) << all;
+    EXPECT_EQ(found, (std::vector<bool>{true, true, true, false}));
+}
+
+TEST_F(ApplicationTest, ADamagedModPackageEndsStartUp) {
+    test::writeFile(temp / "share" / "IXO" / "mods" / "broken.qvpkg", "package bytes");
+    ApplicationInfo info("t", BuildType::release, 8);
+    EXPECT_THROW(runApplication(info), ResourceException);
 }
 
 TEST(SteamCallbacksTest, EachLaunchLinkStartsAnInstanceAndQuits) {

@@ -1,0 +1,105 @@
+// The resource cache and the reload registry: a live resource is rebuilt in its own memory,
+// so every pointer to it sees the new one, and then its listeners are told.
+
+#include "qvCommon/JobQueue.h"
+#include "qvCommon/ResourceContext.h"
+#include "qvCommon/ResourceManager.h"
+#include "qvCommonMinimal/Exceptions.h"
+#include "qvCommonMinimal/FileSystem.h"
+
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace qv {
+
+void ResourceManager::registerResource(const fs::path& path, const std::shared_ptr<Resource>& resource,
+                                       Reloader reloader) {
+    const std::string key = normalizePathText(path.string());
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    resourceCache_[key].resource = resource;
+    reloadEntries_[key].reloader = std::move(reloader);
+}
+
+std::future<void> ResourceManager::reloadFile(const fs::path& path) {
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    const std::string key = normalizePathText(path.string());
+    ResourceCacheEntry& entry = resourceCache_[key];
+    std::shared_ptr<Resource> resource = entry.resource.lock();
+    auto promise = std::make_shared<std::promise<void>>();
+    std::future<void> future = promise->get_future();
+    if (!resource) {
+        promise->set_value();
+        return future;
+    }
+    // Refused before anything is destroyed: without a reloader the memory would stay empty.
+    if (!reloadEntries_[key].reloader) {
+        promise->set_exception(std::make_exception_ptr(ResourceException("No reloader for " + path.string())));
+        return future;
+    }
+    jobQueue_->addJob(&loadJobCounter_, [this, key, promise, resource, &entry](JobContext* job) {
+        runReload(job, key, *promise, resource, entry);
+    });
+    return future;
+}
+
+void ResourceManager::runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
+                                const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry) {
+    // One build of a path at a time.
+    while (entry.busy.exchange(1) != 0) JobQueue::yieldJob(job);
+
+    // Copies, so that listeners may come and go while these run.
+    Reloader reloader;
+    std::vector<ReloadListener> listeners;
+    std::vector<ReloadListener> globalListeners;
+    {
+        std::lock_guard<std::mutex> lock(resourceMutex_);
+        const ReloadEntry& registered = reloadEntries_[key];
+        reloader = registered.reloader;
+        listeners = registered.listeners;
+        globalListeners = globalReloadListeners_;
+    }
+
+    ResourceContext context{*this, job, normalizePath(fs::path(key))};
+    try {
+        if (!reloader) throw ResourceException("No reloader for " + context.path.string());
+        void* memory = dynamic_cast<void*>(resource.get());
+        resource->~Resource();
+        reloader(memory, context);
+        for (auto& listener : listeners) listener.callback(context);
+        for (auto& listener : globalListeners) listener.callback(context);
+        promise.set_value();
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+    }
+    entry.busy.store(0);
+}
+
+void ResourceManager::addReloadListener(const fs::path& path, ReloadCallback callback, const void* owner) {
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    reloadEntries_[normalizePathText(path.string())].listeners.push_back({owner, std::move(callback)});
+}
+
+void ResourceManager::removeReloadListener(const fs::path& path, const void* owner) {
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    auto& listeners = reloadEntries_[normalizePathText(path.string())].listeners;
+    auto it = std::find_if(listeners.begin(), listeners.end(),
+                           [owner](const ReloadListener& listener) { return listener.owner == owner; });
+    if (it != listeners.end()) listeners.erase(it);
+}
+
+void ResourceManager::addGlobalReloadListener(ReloadCallback callback, const void* owner) {
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    globalReloadListeners_.push_back({owner, std::move(callback)});
+}
+
+bool ResourceManager::removeGlobalReloadListener(const void* owner) {
+    std::lock_guard<std::mutex> lock(resourceMutex_);
+    auto it = std::find_if(globalReloadListeners_.begin(), globalReloadListeners_.end(),
+                           [owner](const ReloadListener& listener) { return listener.owner == owner; });
+    if (it == globalReloadListeners_.end()) return false;
+    globalReloadListeners_.erase(it);
+    return true;
+}
+
+}  // namespace qv
