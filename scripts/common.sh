@@ -8,7 +8,7 @@ QV_PACKAGES=(
   protobuf-compiler libprotobuf-dev
   libgflags-dev libspdlog-dev libfmt-dev
   libdw-dev libbackward-cpp-dev zlib1g-dev
-  libboost-context-dev nlohmann-json3-dev libconcurrentqueue-dev
+  libboost-context-dev nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev
 )
