@@ -2,6 +2,8 @@
 
 #include "platform/CommandLine.h"
 #include "platform/GamePlatform.h"
+#include "qvCommon/CommunicationChannelQueue.h"
+#include "qvCommon/NullUiChannel.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommon/UserDataStore.h"
 #include "qvCommonMinimal/FileSystem.h"
@@ -94,6 +96,9 @@ int runApplication(const ApplicationInfo& info) {
         default: break;
     }
 
+    installNullUiDefaultHandler();
+    auto zefClientChannel = std::make_unique<CommunicationChannelQueue>("ZefClient");
+
     auto client = createClientApplication(info, *userDataStore);
     auto steamCallbacks = std::make_unique<SteamCallbacks>(client.get());
     steamCallbacks->registerCallback();
@@ -103,6 +108,7 @@ int runApplication(const ApplicationInfo& info) {
     steamCallbacks->unregisterCallback();
     steamCallbacks.reset();
     client.reset();
+    zefClientChannel.reset();
     userDataStore.reset();
     resourceManager.reset();
     gpuCrashGuard.reset();

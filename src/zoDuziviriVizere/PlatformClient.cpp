@@ -11,4 +11,7 @@ namespace qv {
 const std::string kLastSeasonRecordName = "last_season";
 const std::string kPaintShopStartupMode = "paintshop";
 
+CommunicationChannelQueue EngineChannel("EngineChannel");
+CommunicationChannelQueue GameServerChannel("GameServerChannel");
+
 }  // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 // Constants of the client application.
 
+#include "qvCommon/CommunicationChannelQueue.h"
+
 #include <string>
 
 namespace qv {
@@ -11,5 +13,10 @@ extern const std::string kLastSeasonRecordName;
 
 // The startup_gamemode value that takes the paint-shop start-up path.
 extern const std::string kPaintShopStartupMode;
+
+// The client's command channel, drained once per frame by the main loop.
+extern CommunicationChannelQueue EngineChannel;
+// Events of the game-server connection, drained once per frame.
+extern CommunicationChannelQueue GameServerChannel;
 
 }  // namespace qv

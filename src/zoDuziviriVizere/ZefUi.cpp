@@ -13,4 +13,6 @@ const std::string kUiPaintShopStartupMode = "paintshop";
 // InputAction_UI_Up, InputAction_UI_Down, InputAction_UI_Left, InputAction_UI_Right.
 const std::set<int32_t> uiDirectionActions{510, 511, 512, 513};
 
+CommunicationChannelQueue ZefUiChannel("ZefUiChannel");
+
 }  // namespace qv

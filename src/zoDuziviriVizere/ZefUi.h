@@ -1,6 +1,8 @@
 #pragma once
 // Constants of the UI bridge between the program's messages and the HTML user interface.
 
+#include "qvCommon/CommunicationChannelQueue.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -12,5 +14,8 @@ extern const std::string kUiPaintShopStartupMode;
 
 // The InputAction values (UI up, down, left, right) whose state the bridge collects each frame.
 extern const std::set<int32_t> uiDirectionActions;
+
+// The UI bridge's input channel; only the bridge registers on it and drains it.
+extern CommunicationChannelQueue ZefUiChannel;
 
 }  // namespace qv
