@@ -1,5 +1,7 @@
 #include "qvCommon/PackFile.h"
 
+#include "qvCommonMinimal/Fnv1a.h"
+
 #include "qvCommon/PathForms.h"
 #include "qvCommon/ReadOnlyFile.h"
 #include "qvCommonMinimal/Exceptions.h"
@@ -14,9 +16,6 @@ namespace fs = std::filesystem;
 
 namespace qv {
 namespace {
-
-constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 
 // The table is read a slice at a time and reading stops at the slot that ends it, so a
 // package with few entries costs little more than its entries.
@@ -69,9 +68,10 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+// Paths hash as UTF-16LE: each code unit low byte first.
 void hashCodeUnit(uint64_t& hash, uint16_t unit) {
-    hash = (hash ^ (unit & 0xFF)) * kFnvPrime;
-    hash = (hash ^ (unit >> 8)) * kFnvPrime;
+    const uint8_t bytes[2] = {static_cast<uint8_t>(unit & 0xFF), static_cast<uint8_t>(unit >> 8)};
+    hash = fnv1a64Append(hash, bytes, sizeof(bytes));
 }
 
 // The name without its last component and the separators before it.
@@ -102,7 +102,7 @@ void xorWithPackKey(uint64_t key, uint8_t* bytes, size_t count, uint64_t phase) 
 }
 
 uint64_t hashLookupPath(std::string_view lookupPath) {
-    uint64_t hash = kFnvOffsetBasis;
+    uint64_t hash = kFnv1aOffsetBasis;
     size_t position = 0;
     while (position < lookupPath.size()) {
         const size_t start = position;

@@ -1,5 +1,7 @@
 #include "qvCommon/Snowflake.h"
 
+#include "qvCommonMinimal/Fnv1a.h"
+
 #include "qvCommon/Guid.h"
 
 #include <chrono>
@@ -31,15 +33,6 @@ bool parseDecimal(const std::string& text, uint64_t& value) {
         value = value * 10 + digit;
     }
     return true;
-}
-
-uint64_t fnv1a64(const std::string& text) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (char c : text) {
-        hash ^= static_cast<uint8_t>(c);
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "qvCommonMinimal/StackCollector.h"
 
+#include "qvCommonMinimal/Fnv1a.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -9,9 +11,6 @@
 
 namespace qv {
 namespace {
-
-constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
-constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 
 struct CallstackHash {
     size_t operator()(const Callstack& callstack) const { return static_cast<size_t>(hashCallstack(callstack)); }
@@ -27,12 +26,7 @@ uint64_t hashCallstack(const Callstack& callstack) {
     std::string text;
     for (const auto& frame : callstack)
         fmt::format_to(std::back_inserter(text), "{}#{}#{}", frame.symbol, frame.file, frame.line);
-    uint64_t hash = kFnvOffsetBasis;
-    for (unsigned char byte : text) {
-        hash ^= byte;
-        hash *= kFnvPrime;
-    }
-    return hash;
+    return fnv1a64(text);
 }
 
 bool callstacksEqual(const Callstack& a, const Callstack& b) {
