@@ -96,25 +96,6 @@ std::future<FileBuffer> ResourceManager::requestFileBuffer(FileBufferRequest req
     return std::move(requestFileBuffers(std::move(requests)).front());
 }
 
-std::shared_ptr<google::protobuf::Message> ResourceManager::loadMessageAndWait(
-    const fs::path& path, const google::protobuf::Descriptor* type, bool /*reload*/) {
-    if (path.empty()) throw ResourceException("Trying to load a message with an empty path");
-    FileBuffer buffer = requestFileBuffer(FileBufferRequest(path)).get();
-
-    const google::protobuf::Message* prototype =
-        type ? google::protobuf::MessageFactory::generated_factory()->GetPrototype(type) : nullptr;
-    if (prototype == nullptr) {
-        throw ResourceException(
-            fmt::format("No compiled message type {} to load {}", type ? type->full_name() : "(none)", path.string()));
-    }
-    std::shared_ptr<google::protobuf::Message> message(prototype->New());
-    if (buffer.size > static_cast<uint64_t>(INT_MAX) ||
-        !message->ParseFromArray(buffer.data, static_cast<int>(buffer.size))) {
-        throw ResourceException("Couldn't parse message from data");
-    }
-    return message;
-}
-
 void ResourceManager::saveMessage(const fs::path& path, const google::protobuf::Message& message) {
     std::lock_guard<std::mutex> lock(fileWriteMutex_);
     AtomicFileWriter writer(normalizePath(path), std::ios::binary);

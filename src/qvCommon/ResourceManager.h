@@ -114,16 +114,40 @@ public:
     // Does not wait for the buffer stores' drain jobs.
     void waitForPendingJobs();
 
-    // Reads and parses one message file, blocking the calling thread (not a loading
-    // worker). Throws ResourceException when the file cannot be read or does not parse.
-    // Every call reads the file: the shared message cache comes with the typed loaders.
-    std::shared_ptr<google::protobuf::Message> loadMessageAndWait(const std::filesystem::path& path,
-                                                                  const google::protobuf::Descriptor* type,
-                                                                  bool reload = false);
+    // Typed message loading. Each file is read and parsed by its own job on the loading
+    // queue, so a batch loads in parallel. A parsed message is shared: while any holder
+    // keeps it alive, a request of the same path without reload gets the same object at
+    // once, without a job. The cache keeps only weak references. With reload the file is
+    // always read again and the new message replaces the cached one for later requests.
+    // A path is normally read as one type; a cached message of another type counts as a
+    // miss. One future per path, in order; read and parse failures arrive through them.
+    // Throws ResourceException "Trying to load a message with an empty path" when any path
+    // is empty; nothing is queued then.
     template <typename T>
-    std::shared_ptr<T> loadMessageAndWait(const std::filesystem::path& path, bool reload = false) {
-        return std::static_pointer_cast<T>(loadMessageAndWait(path, T::descriptor(), reload));
+    std::vector<std::future<std::shared_ptr<T>>> loadMessagesAsync(const std::vector<std::filesystem::path>& paths,
+                                                                   bool reload = false) {
+        return loadMessagesAs<T>(paths, T::descriptor(), reload);
     }
+    template <typename T>
+    std::future<std::shared_ptr<T>> loadMessageAsync(const std::filesystem::path& path, bool reload = false) {
+        return std::move(loadMessagesAsync<T>(std::vector<std::filesystem::path>{path}, reload).front());
+    }
+    // Blocks the calling thread, which must not be a loading worker (a job waits through
+    // its ResourceContext instead). Rethrows the load's failure.
+    template <typename T>
+    std::shared_ptr<T> loadMessage(const std::filesystem::path& path, bool reload = false) {
+        return loadMessageAsync<T>(path, reload).get();
+    }
+
+    // The same for a type known by its descriptor.
+    std::vector<std::future<std::shared_ptr<google::protobuf::Message>>> loadMessagesAsync(
+        const std::vector<std::filesystem::path>& paths, const google::protobuf::Descriptor* type,
+        bool reload = false);
+    std::future<std::shared_ptr<google::protobuf::Message>> loadMessageAsync(
+        const std::filesystem::path& path, const google::protobuf::Descriptor* type, bool reload = false);
+    std::shared_ptr<google::protobuf::Message> loadMessage(const std::filesystem::path& path,
+                                                           const google::protobuf::Descriptor* type,
+                                                           bool reload = false);
 
     // Data files, one written at a time. The file is replaced as a whole, so a failed write
     // leaves the old one. Folders are not created. Throw ResourceException "Couldn't open
@@ -186,6 +210,42 @@ private:
         Reloader reloader;
         std::vector<ReloadListener> listeners;  // in registration order
     };
+
+    // Where a load job delivers its result; one per requested path.
+    struct MessageSink {
+        virtual ~MessageSink() = default;
+        virtual void deliver(std::shared_ptr<google::protobuf::Message> message) = 0;
+        virtual void fail(std::exception_ptr error) = 0;
+    };
+    template <typename T>
+    struct TypedMessageSink final : MessageSink {
+        std::promise<std::shared_ptr<T>> promise;
+        void deliver(std::shared_ptr<google::protobuf::Message> message) override {
+            promise.set_value(std::static_pointer_cast<T>(std::move(message)));
+        }
+        void fail(std::exception_ptr error) override { promise.set_exception(std::move(error)); }
+    };
+
+    template <typename T>
+    std::vector<std::future<std::shared_ptr<T>>> loadMessagesAs(const std::vector<std::filesystem::path>& paths,
+                                                                const google::protobuf::Descriptor* type,
+                                                                bool reload) {
+        std::vector<std::shared_ptr<MessageSink>> sinks;
+        std::vector<std::future<std::shared_ptr<T>>> futures;
+        sinks.reserve(paths.size());
+        futures.reserve(paths.size());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            auto sink = std::make_shared<TypedMessageSink<T>>();
+            futures.push_back(sink->promise.get_future());
+            sinks.push_back(std::move(sink));
+        }
+        queueMessageLoads(paths, type, reload, sinks);
+        return futures;
+    }
+    void queueMessageLoads(const std::vector<std::filesystem::path>& paths, const google::protobuf::Descriptor* type,
+                           bool reload, const std::vector<std::shared_ptr<MessageSink>>& sinks);
+    void runMessageLoad(JobContext* job, const std::string& key, MessageCacheEntry& entry, bool reload,
+                        const google::protobuf::Descriptor* type, MessageSink& sink);
 
     void registerStore(uint64_t typeHash, BufferStore* store);
     RegisteredBufferStore& findBufferStore(uint64_t typeHash);

@@ -23,7 +23,7 @@ bool loadDefaultMessage(ResourceManager& resources, const std::string& name, goo
         return false;
     }
     // Synchronous until the typed asynchronous loaders exist; the caller blocks either way.
-    const auto loaded = resources.loadMessageAndWait(path, type);
+    const auto loaded = resources.loadMessage(path, type);
     message.CopyFrom(*loaded);
     return true;
 }

@@ -50,7 +50,7 @@ const TimezoneRegionCollection& timezoneRegionCollection() { return timeZoneTabl
 void loadTimeZones(ResourceManager& resources) {
     std::shared_ptr<TimezoneRegionCollection> loaded;
     try {
-        loaded = resources.loadMessageAndWait<TimezoneRegionCollection>(timeZonesFilePath);
+        loaded = resources.loadMessage<TimezoneRegionCollection>(timeZonesFilePath);
     } catch (const std::exception& error) {
         getCategoryLogger(LogCategory::dataUtils)
             ->error("Couldn't load the time zones from {}: {}; keeping the {} regions known so far",

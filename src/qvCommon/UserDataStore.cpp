@@ -113,7 +113,7 @@ bool UserDataStore::loadDefaultMessage(const std::u16string& name, Message& mess
 
 bool UserDataStore::loadFrom(const fs::path& path, Message& message, bool textForm) const {
     if (textForm) return loadMessageFromJsonFile(resourceManager_, path, message).ok();
-    auto loaded = resourceManager_.loadMessageAndWait(path, message.GetDescriptor());
+    auto loaded = resourceManager_.loadMessage(path, message.GetDescriptor());
     message.CopyFrom(*loaded);
     return true;
 }

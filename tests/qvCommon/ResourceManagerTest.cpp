@@ -126,16 +126,16 @@ TEST_F(ResourceManagerTest, LoadsAMessageAndRefusesBytesThatDoNotParse) {
     saved.set_nanos(250);
     manager.saveMessage(temp / "lap.bin", saved);
 
-    auto loaded = manager.loadMessageAndWait<google::protobuf::Duration>(temp / "lap.bin");
+    auto loaded = manager.loadMessage<google::protobuf::Duration>(temp / "lap.bin");
     EXPECT_EQ(loaded->seconds(), 83);
     EXPECT_EQ(loaded->nanos(), 250);
 
     writeFile(temp / "cut.bin", std::string("\x0A\x05" "ab", 4));  // a field longer than the file
-    EXPECT_EQ(errorOf([&] { manager.loadMessageAndWait<google::protobuf::Duration>(temp / "cut.bin"); }),
+    EXPECT_EQ(errorOf([&] { manager.loadMessage<google::protobuf::Duration>(temp / "cut.bin"); }),
               "Couldn't parse message from data");
-    EXPECT_EQ(errorOf([&] { manager.loadMessageAndWait<google::protobuf::Duration>(temp / "none.bin"); }),
+    EXPECT_EQ(errorOf([&] { manager.loadMessage<google::protobuf::Duration>(temp / "none.bin"); }),
               "Failed to find file: " + (temp / "none.bin").string());
-    EXPECT_EQ(errorOf([&] { manager.loadMessageAndWait<google::protobuf::Duration>(""); }),
+    EXPECT_EQ(errorOf([&] { manager.loadMessage<google::protobuf::Duration>(""); }),
               "Trying to load a message with an empty path");
 }
 
