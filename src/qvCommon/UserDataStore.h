@@ -29,6 +29,8 @@ public:
 
     std::filesystem::path getRootPath() const { return rootPath_; }
     std::filesystem::path getModsPath() const { return rootPath_ / "mods"; }
+    // The manager through which the store reads the content tree.
+    ResourceManager& getResourceManager() const { return resourceManager_; }
 
     static std::filesystem::path makeFilePath(const std::filesystem::path& root, const std::u16string& name,
                                               const google::protobuf::Descriptor* type, UserDataCategory category,

@@ -3,6 +3,7 @@
 #include "platform/CommandLine.h"
 #include "platform/GamePlatform.h"
 #include "qvCommon/CommunicationChannelQueue.h"
+#include "qvCommon/ContentDatabase.h"
 #include "qvCommon/NullUiChannel.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommon/UserDataStore.h"
@@ -95,6 +96,8 @@ int runApplication(const ApplicationInfo& info) {
         case BuildType::aiTester: userDataStore->migrateLegacyUserFolder(info.getFolderName()); break;
         default: break;
     }
+
+    loadSharedDataTables(*userDataStore);
 
     installNullUiDefaultHandler();
     auto zefClientChannel = std::make_unique<CommunicationChannelQueue>("ZefClient");

@@ -2,16 +2,22 @@
 
 #include "platform/CommandLine.h"
 #include "platform/GamePlatform.h"
+#include "qvCommon/ContentDatabase.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommon/UserDataStore.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPlatformCore/ApplicationInfo.h"
 #include "qxZef/ClientApplication.h"
+#include "qxZef/DefaultContent.h"
 #include "support/CapturedLog.h"
 #include "support/FileTestSupport.h"
 #include "support/PackageWriter.h"
 
+#include "CustomTable.pb.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace qv {
 namespace {
@@ -35,6 +41,7 @@ private:
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::copyDefaultContent(temp.path());
         setClientApplicationFactory([this](const ApplicationInfo&, UserDataStore&) {
             return std::make_unique<FrameClient>(&quits);
         });
@@ -42,6 +49,7 @@ protected:
     void TearDown() override {
         setClientApplicationFactory({});
         platform::GamePlatform::instance().reset();
+        ContentDatabase::resetForTests();
     }
     test::TempFolder temp;
     test::ScopedEnv savedGames{"XDG_DATA_HOME", (temp / "share").string()};
@@ -91,8 +99,31 @@ TEST_F(ApplicationTest, MountsTheMainPackageTheModPackagesAndTheModsFolder) {
     EXPECT_EQ(found, (std::vector<bool>{true, true, true, false}));
 }
 
+TEST_F(ApplicationTest, TheContentTablesAreLoadedBeforeTheClientStarts) {
+    TableData cars;
+    cars.mutable_preset()->add_lines()->mutable_car_content()->set_name("Roadster");
+    fs::create_directories(temp / "system");
+    std::ofstream(temp / "system" / "cars.table", std::ios::binary) << cars.SerializeAsString();
+
+    std::string seenByClient;
+    setClientApplicationFactory([&](const ApplicationInfo&, UserDataStore&) {
+        seenByClient = ContentDatabase::findCar("roadster").name();
+        return std::make_unique<FrameClient>(&quits);
+    });
+    ApplicationInfo info("t", BuildType::release, 8);
+    EXPECT_EQ(runApplication(info), 7);
+    EXPECT_EQ(seenByClient, "Roadster");
+    EXPECT_TRUE(fs::exists(temp / "system" / "input_action_sorting.table")) << "missing orders are written at start";
+}
+
 TEST_F(ApplicationTest, ADamagedModPackageEndsStartUp) {
     test::writeFile(temp / "share" / "IXO" / "mods" / "broken.qvpkg", "package bytes");
+    ApplicationInfo info("t", BuildType::release, 8);
+    EXPECT_THROW(runApplication(info), ResourceException);
+}
+
+TEST_F(ApplicationTest, StartUpEndsWithoutTheContentItNeeds) {
+    fs::remove(temp / "content" / "cars" / "common_assets" / "parts" / "tyres" / "tyre_compound_textures.table");
     ApplicationInfo info("t", BuildType::release, 8);
     EXPECT_THROW(runApplication(info), ResourceException);
 }

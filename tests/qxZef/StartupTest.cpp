@@ -1,4 +1,5 @@
 // Runs the program itself, as a user would, against a throw-away home folder.
+#include "qxZef/DefaultContent.h"
 #include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ protected:
     }
 
     static std::string read(const fs::path& path) { return qv::test::readFile(path); }
+
+    void SetUp() override { qv::test::copyDefaultContent(home); }
 
     qv::test::TempFolder temp;
     const fs::path& home = temp.path();
