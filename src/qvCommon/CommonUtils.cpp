@@ -1,5 +1,6 @@
 #include "qvCommon/CommonUtils.h"
 
+#include "qvCommon/MathTypes.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommon/StringUtils.h"
 #include "qvCommonMinimal/Log.h"
@@ -168,15 +169,9 @@ void interpolateWeatherData(const WeatherData& from, const WeatherData& to, Weat
         lerp(static_cast<float>(from.pressure_psi()), static_cast<float>(to.pressure_psi()), t)));
 }
 
-glm::vec3 float3FromVector3Data(const Vector3Data& vector) { return {vector.x(), vector.y(), vector.z()}; }
+glm::vec3 float3FromVector3Data(const Vector3Data& vector) { return toVector3(vector); }
 
-Vector3Data vector3DataFromFloat3(const glm::vec3& vector) {
-    Vector3Data result;
-    result.set_x(vector.x);
-    result.set_y(vector.y);
-    result.set_z(vector.z);
-    return result;
-}
+Vector3Data vector3DataFromFloat3(const glm::vec3& vector) { return toVector3Data(vector); }
 
 Vector3Data vector3DataFromDouble3(const glm::dvec3& vector) {
     return vector3DataFromFloat3(glm::vec3(vector));
