@@ -17,7 +17,7 @@ namespace qv {
 namespace {
 
 // Types whose files kept the extensions of an older tool chain.
-constexpr std::array<std::pair<const char*, const char*>, 10> kFixedExtensions{{
+constexpr std::array<std::pair<const char*, const char*>, 15> kFixedExtensions{{
     {"EngineData", ".carengine"},
     {"BrakesData", ".brakesystem"},
     {"ElectronicsData", ".carelectronics"},
@@ -28,6 +28,11 @@ constexpr std::array<std::pair<const char*, const char*>, 10> kFixedExtensions{{
     {"CarSetupDataLimits", ".carsetuplimits"},
     {"MechanicalCarPresetData", ".mechanicalcarpreset"},
     {"VisualCarPresetData", ".visualcarpreset"},
+    {"GeneralCarData", ".cargeneral"},
+    {"DamperCurvesList", ".dampercurves"},
+    {"AiCarData", ".aicardata"},
+    {"WeatherData", ".weatherdata"},
+    {"CarSetupDataUnits", ".carsetupunits"},
 }};
 
 fs::path toPath(const std::u16string& text) {

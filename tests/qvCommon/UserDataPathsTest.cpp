@@ -28,6 +28,15 @@ TEST(UserDataPaths, ExtensionsByTypeName) {
         {"EngineData", "EngineData", false, false, ".carengine"},
         {"VisualCarPresetData", "VisualCarPresetData", false, false, ".visualcarpreset"},
         {"CarSetupDataLimits", "CarSetupDataLimits", false, false, ".carsetuplimits"},
+        {"GeneralCarData", "GeneralCarData", false, false, ".cargeneral"},
+        {"DamperCurvesList", "DamperCurvesList", false, false, ".dampercurves"},
+        {"AiCarData", "AiCarData", false, false, ".aicardata"},
+        {"WeatherData", "WeatherData", false, true, ".weatherdata.json"},
+        {"CarSetupDataUnits", "CarSetupDataUnits", false, false, ".carsetupunits"},
+        // car content whose extension the name rule already gives
+        {"CarSetupData", "CarSetupData", false, false, ".carsetup"},
+        {"DynamicTrackPresetCompressedData", "DynamicTrackPresetCompressedData", false, false,
+         ".dynamictrackpresetcompressed"},
         // the name rule: lower case, a trailing "data" dropped
         {"AudioSettingsData", "AudioSettingsData", false, false, ".audiosettings"},
         {"AudioSettingsData", "AudioSettingsData", false, true, ".audiosettings.json"},
