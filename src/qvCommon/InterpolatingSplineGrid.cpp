@@ -17,6 +17,26 @@ namespace {
 
 // Searches start from this squared distance: farther points are never chosen.
 constexpr double kSearchStart = 9999999.0;
+
+// The nearest of the points considered; of equally near ones the first.
+struct NearestSearch {
+    const Vector3d& q;
+    double best = kSearchStart;
+    int32_t index = 0;
+
+    void consider(int32_t i, const Vector3d& point) {
+        const Vector3d delta = point - q;
+        const double squared = glm::dot(delta, delta);
+        if (squared < best) {
+            best = squared;
+            index = i;
+        }
+    }
+    int32_t result(double* distance) const {
+        if (distance) *distance = std::sqrt(best);
+        return index;
+    }
+};
 constexpr float kGridMargin = 350.0f;
 constexpr float kEmptyRange = 3.4028235e38f;
 
@@ -116,36 +136,20 @@ int32_t InterpolatingSpline::findNearestIndex(const Vector3d& q, double* distanc
 
 int32_t InterpolatingSpline::findNearestIndexBySearch(const Vector3d& q, double* distance) const {
     if (points_.empty() || !std::isfinite(q.z)) return 0;
-    double best = kSearchStart;
-    int32_t index = 0;
-    for (int32_t i = 0; i < count(); ++i) {
-        const Vector3d delta = p(i) - q;
-        const double squared = glm::dot(delta, delta);
-        if (squared < best) {
-            best = squared;
-            index = i;
-        }
-    }
-    if (distance) *distance = std::sqrt(best);
-    return index;
+    NearestSearch search{q};
+    for (int32_t i = 0; i < count(); ++i) search.consider(i, p(i));
+    return search.result(distance);
 }
 
 int32_t InterpolatingSpline::nearestAmong(const Vector3d& q, const GridCell& candidates, double* distance) const {
     const int32_t last = count() - 1;
-    double best = kSearchStart;
-    int32_t index = 0;
+    NearestSearch search{q};
     for (int32_t listed : candidates) {
         // Cells may list indices of an older or stored point list: keep them in range.
         const int32_t c = std::clamp(listed, 0, last);
-        const Vector3d delta = p(c) - q;
-        const double squared = glm::dot(delta, delta);
-        if (squared < best) {
-            best = squared;
-            index = c;
-        }
+        search.consider(c, p(c));
     }
-    if (distance) *distance = std::sqrt(best);
-    return index;
+    return search.result(distance);
 }
 
 int32_t InterpolatingSpline::findNearestIndexInGrid(const Vector3d& q, double* distance) const {
@@ -164,21 +168,13 @@ int32_t InterpolatingSpline::findNearestIndexInRanges(const Vector3d& q,
                                                       const std::vector<std::pair<int32_t, int32_t>>& ranges,
                                                       double* distance) const {
     if (points_.empty() || !std::isfinite(q.z) || ranges.empty()) return 0;
-    double best = kSearchStart;
-    int32_t index = 0;
+    NearestSearch search{q};
     for (int32_t i = 0; i < count(); ++i) {
         const bool listed = std::any_of(ranges.begin(), ranges.end(),
                                         [i](const auto& range) { return range.first <= i && i <= range.second; });
-        if (!listed) continue;
-        const Vector3d delta = p(i) - q;
-        const double squared = glm::dot(delta, delta);
-        if (squared < best) {
-            best = squared;
-            index = i;
-        }
+        if (listed) search.consider(i, p(i));
     }
-    if (distance) *distance = std::sqrt(best);
-    return index;
+    return search.result(distance);
 }
 
 void InterpolatingSpline::writeGrid(QvBinaryWriter& stream) const {

@@ -2,6 +2,7 @@
 
 #include "Math.pb.h"
 #include "qvProtobuf/ProtocRoundTrip.h"
+#include "support/MathExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace qv {
 namespace {
+
+using test::expectNear;
 
 using Mode = InterpolatingSpline::Mode;
 
@@ -28,12 +31,6 @@ InterpolatingSpline wiggle(int32_t mode) {
     spline.addPoints({{0, 0, 0}, {10, 0, 2}, {18, 1, 9}, {30, 0, 11}, {41, -1, 4}, {50, 0, 0}});
     spline.setMode(mode);
     return spline;
-}
-
-void expectNear(const Vector3d& actual, const Vector3d& expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST(InterpolatingSplineTest, NewSplineDefaultsAndEmptyQueries) {

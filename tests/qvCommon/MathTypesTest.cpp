@@ -1,6 +1,7 @@
 #include "qvCommon/MathTypes.h"
 
 #include "support/ExpectError.h"
+#include "support/MathExpect.h"
 
 #ifndef GLM_ENABLE_EXPERIMENTAL
 #define GLM_ENABLE_EXPERIMENTAL
@@ -16,22 +17,10 @@
 namespace qv {
 namespace {
 
+using test::expectNear;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-void expectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void expectNear(const Matrix44& actual, const Matrix44& expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            EXPECT_NEAR(actual[i][j], expected[i][j], tolerance) << "element " << i << "," << j;
-        }
-    }
-}
 
 TEST(MathTypesTest, FromTransformUsesTheContentDegreeConstant) {
     // 90 * 0.017453 is 1.57077, just short of a right angle.

@@ -6,6 +6,7 @@
 #include "support/CapturedLog.h"
 #include "support/ExpectError.h"
 #include "support/FileTestSupport.h"
+#include "support/MathExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 namespace qv {
 namespace {
+
+using test::expectNear;
 
 using test::TempFolder;
 
@@ -63,12 +66,6 @@ SceneActorData meshActor(uint64_t guid, const std::string& name) {
     actor.set_name(name);
     actor.mutable_actor()->mutable_static_mesh();
     return actor;
-}
-
-void expectNear(const Vector3Data& v, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(v.x(), expected.x, tolerance);
-    EXPECT_NEAR(v.y(), expected.y, tolerance);
-    EXPECT_NEAR(v.z(), expected.z, tolerance);
 }
 
 std::vector<std::string> namesOf(const std::vector<SceneActorData>& actors) {

@@ -1,4 +1,5 @@
 #include "qvCommon/SceneTransforms.h"
+#include "support/MathExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,14 @@
 namespace qv {
 namespace {
 
+using test::expectNear;
+
 TransformData transform(Vector3 position, Vector3 rotation, Vector3 scale) {
     TransformData t;
     *t.mutable_position() = toVector3Data(position);
     *t.mutable_rotation() = toVector3Data(rotation);
     *t.mutable_scale() = toVector3Data(scale);
     return t;
-}
-
-void expectNear(const Vector3Data& v, Vector3 expected, float tolerance) {
-    EXPECT_NEAR(v.x(), expected.x, tolerance);
-    EXPECT_NEAR(v.y(), expected.y, tolerance);
-    EXPECT_NEAR(v.z(), expected.z, tolerance);
 }
 
 TEST(SceneTransformsTest, RoundTripThroughMatrix) {

@@ -1,4 +1,5 @@
 #include "qvCommon/TransformBlending.h"
+#include "support/MathExpect.h"
 
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -11,21 +12,9 @@
 namespace qv {
 namespace {
 
+using test::expectNear;
+
 constexpr float kPi = std::numbers::pi_v<float>;
-
-void expectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void expectNear(const Matrix44& actual, const Matrix44& expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            EXPECT_NEAR(actual[i][j], expected[i][j], tolerance) << "element " << i << "," << j;
-        }
-    }
-}
 
 Matrix44 rotationY(float radians) { return glm::rotate(Matrix44(1.0f), radians, Vector3(0, 1, 0)); }
 

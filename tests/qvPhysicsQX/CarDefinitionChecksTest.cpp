@@ -4,6 +4,7 @@
 
 #include "support/CapturedLog.h"
 #include "support/ExpectError.h"
+#include "support/TextMessage.h"
 
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@ namespace {
 
 using test::errorOf;
 
-template <typename T>
-T parse(const std::string& text) {
-    T message;
-    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-    return message;
-}
+using test::parse;
 
 bool logged(const test::CapturedLog& log, const std::string& text) {
     const auto messages = log.messages();

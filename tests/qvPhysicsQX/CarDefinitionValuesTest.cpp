@@ -1,6 +1,7 @@
 #include "qvPhysicsQX/CarDefinitionValues.h"
 
 #include "qvPhysicsQX/PhysicsException.h"
+#include "support/TextMessage.h"
 
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@
 namespace qv {
 namespace {
 
-template <typename T>
-T parse(const std::string& text) {
-    T message;
-    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-    return message;
-}
+using test::parse;
 
 TEST(CarDefinitionValuesTest, ZerosReadAsTheBuiltInValues) {
     struct Case {

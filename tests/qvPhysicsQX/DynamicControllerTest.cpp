@@ -4,6 +4,7 @@
 #include "qvPhysicsQX/PhysicsException.h"
 
 #include "support/CapturedLog.h"
+#include "support/TextMessage.h"
 
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@
 namespace qv {
 namespace {
 
-template <typename T>
-T parse(const std::string& text) {
-    T message;
-    EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message)) << text;
-    return message;
-}
+using test::parse;
 
 // Curves by path, read through the physics' lookup table: "ramp" is y = x on 0..100,
 // "double" is y = 2x on -100..100, "empty" has no point.
