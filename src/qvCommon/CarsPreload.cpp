@@ -1,5 +1,6 @@
 #include "qvCommon/CarsPreload.h"
 
+#include "qvCommon/ResourceContext.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommon/UserDataPaths.h"
 #include "qvCommonMinimal/FileSystem.h"
@@ -75,7 +76,10 @@ void CarsPreload::start(ResourceManager& resources, const fs::path& folder) {
             for (const fs::path& path : paths) resources.loadMessage(path, type);
             return;
         }
-        pending_.push_back(Batch{resources.loadMessagesAsync(paths, type), false});
+        pending_.push_back(Batch{resources.submitJob<MessageList>([paths, type](ResourceContext& context) {
+                                     return loadMessagesJob(context, paths, type);
+                                 }),
+                                 false});
     };
     std::vector<fs::path> batch;
     const Descriptor* current = nullptr;
@@ -93,18 +97,18 @@ void CarsPreload::start(ResourceManager& resources, const fs::path& folder) {
 bool CarsPreload::poll() {
     for (Batch& batch : pending_) {
         if (batch.collected) continue;
-        for (const auto& file : batch.files) {
-            if (file.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-        }
+        if (batch.messages.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
         // Marked first: a failing batch is reported once and the next poll moves on.
         batch.collected = true;
-        MessageList messages;
-        messages.reserve(batch.files.size());
-        for (auto& file : batch.files) messages.push_back(file.get());
+        MessageList messages = batch.messages.get();
         MessageList& kept = keptMessages();
         kept.insert(kept.end(), messages.begin(), messages.end());
     }
     return true;
+}
+
+MessageList loadMessagesJob(ResourceContext& context, const std::vector<fs::path>& paths, const Descriptor* type) {
+    return context.loadMessages(paths, type);
 }
 
 const MessageList& CarsPreload::preloadedMessages() { return keptMessages(); }

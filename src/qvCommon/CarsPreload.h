@@ -18,6 +18,7 @@
 namespace qv {
 
 class ResourceManager;
+struct ResourceContext;
 
 using MessageList = std::vector<std::shared_ptr<google::protobuf::Message>>;
 
@@ -47,7 +48,7 @@ public:
 
 private:
     struct Batch {
-        std::vector<std::future<std::shared_ptr<google::protobuf::Message>>> files;
+        std::future<MessageList> messages;
         bool collected = false;
     };
 
@@ -58,6 +59,10 @@ private:
 // The car content types the client preloads, in its order, as far as the generated schemas
 // hold them (TurboData is listed twice, as the client does).
 std::vector<const google::protobuf::Descriptor*> carContentPreloadTypes();
+
+// The body of one batch job: the messages of the paths, in path order.
+MessageList loadMessagesJob(ResourceContext& context, const std::vector<std::filesystem::path>& paths,
+                            const google::protobuf::Descriptor* type);
 
 // Appends every file below the folder whose extension is one of the list: the folder's own
 // files first, in the order the resource manager lists them, then each sub-folder's, depth

@@ -110,6 +110,10 @@ std::shared_ptr<Message> ResourceManager::loadMessage(const fs::path& path, cons
     return loadMessageAsync(path, type, reload).get();
 }
 
+void ResourceManager::addLoadingJob(std::function<void(JobContext*)> task) {
+    jobQueue_->addJob(&loadJobCounter_, std::move(task));
+}
+
 std::shared_ptr<Message> ResourceContext::loadMessage(const fs::path& file, const Descriptor* type) const {
     auto future = manager.loadMessageAsync(file, type);
     return takeWhenReady(job, future);

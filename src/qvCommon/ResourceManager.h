@@ -13,6 +13,7 @@
 #include "qvCommon/PackFile.h"
 #include "qvCommon/PathForms.h"
 #include "qvCommon/Resource.h"
+#include "qvCommon/ResourceContext.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -149,6 +151,39 @@ public:
                                                            const google::protobuf::Descriptor* type,
                                                            bool reload = false);
 
+    // Runs each task as a job on the loading queue, handing it a ResourceContext (through
+    // which it loads by yielding); one future per task, in order, with the task's result or
+    // what it threw. An empty task fails its future with std::bad_function_call.
+    template <typename R>
+    std::vector<std::future<R>> submitJobs(std::vector<std::function<R(ResourceContext&)>> tasks) {
+        std::vector<std::future<R>> futures;
+        futures.reserve(tasks.size());
+        for (auto& task : tasks) {
+            auto promise = std::make_shared<std::promise<R>>();
+            futures.push_back(promise->get_future());
+            addLoadingJob([this, promise, task = std::move(task)](JobContext* job) {
+                ResourceContext context{*this, job, {}};
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        task(context);
+                        promise->set_value();
+                    } else {
+                        promise->set_value(task(context));
+                    }
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            });
+        }
+        return futures;
+    }
+    template <typename R>
+    std::future<R> submitJob(std::function<R(ResourceContext&)> task) {
+        std::vector<std::function<R(ResourceContext&)>> tasks;
+        tasks.push_back(std::move(task));
+        return std::move(submitJobs<R>(std::move(tasks)).front());
+    }
+
     // Data files, one written at a time. The file is replaced as a whole, so a failed write
     // leaves the old one. Folders are not created. Throw ResourceException "Couldn't open
     // file <path> for writing", "Couldn't serialize data to file <path>" or "Couldn't write
@@ -242,6 +277,7 @@ private:
         queueMessageLoads(paths, type, reload, sinks);
         return futures;
     }
+    void addLoadingJob(std::function<void(JobContext*)> task);
     void queueMessageLoads(const std::vector<std::filesystem::path>& paths, const google::protobuf::Descriptor* type,
                            bool reload, const std::vector<std::shared_ptr<MessageSink>>& sinks);
     void runMessageLoad(JobContext* job, const std::string& key, MessageCacheEntry& entry, bool reload,

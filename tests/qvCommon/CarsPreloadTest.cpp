@@ -174,38 +174,60 @@ TEST_F(CarsPreloadTest, FailedBatchIsReportedOnceAndTheOthersAreKept) {
 }
 
 // Holds the resource manager's only loading worker until released.
-struct BlockedWorker : Resource {};
+// Holds the only loading worker from the moment its job runs until it is released.
+class WorkerHold {
+public:
+    WorkerHold(ResourceManager& resources, const std::string& name) {
+        resources.registerResource(name, held_, [this](void* memory, ResourceContext&) -> Resource* {
+            entered_.set_value();
+            released_.wait();
+            return new (memory) Held();
+        });
+        done_ = resources.reloadFile(name);
+    }
+    ~WorkerHold() { release(); }
+    void waitUntilHeld() { entered_.get_future().wait(); }
+    void release() {
+        if (!releasedOnce_) release_.set_value();
+        releasedOnce_ = true;
+        done_.wait();
+    }
+
+private:
+    struct Held : Resource {};
+    std::shared_ptr<Held> held_ = std::make_shared<Held>();
+    std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
+    std::future<void> done_;
+    bool releasedOnce_ = false;
+};
 
 TEST_F(CarsPreloadTest, PollStopsAtTheFirstBatchStillLoading) {
     // The first and third batches are answered from messages already in memory; the second
-    // needs a load job, which waits behind a job that holds the only worker.
+    // needs a load job. With one worker the jobs run in queue order: batch 1 ends, batch 2
+    // queues its load and yields, batch 3 ends, then the second hold takes the worker
+    // before the load can run.
     const fs::path clutch = write<ClutchData>("a/main", 1);
     write<EngineData>("a/main", 2);
     const fs::path turbo = write<TurboData>("a/main", 3);
     const auto heldClutch = resources.loadMessage<ClutchData>(clutch);
     const auto heldTurbo = resources.loadMessage<TurboData>(turbo);
 
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> entered;
-    auto blocker = std::make_shared<BlockedWorker>();
-    resources.registerResource("blocker", blocker, [&](void* memory, ResourceContext&) -> Resource* {
-        entered.set_value();
-        released.wait();
-        return new (memory) BlockedWorker();
-    });
-    std::future<void> reload = resources.reloadFile("blocker");
-    entered.get_future().wait();
-
+    WorkerHold first(resources, "first hold");
+    first.waitUntilHeld();
     CarsPreload preload({ClutchData::descriptor(), EngineData::descriptor(), TurboData::descriptor()});
     preload.start(resources, "content/cars");
+    WorkerHold second(resources, "second hold");
+    first.release();
+    second.waitUntilHeld();
+
     EXPECT_FALSE(preload.poll());
     EXPECT_FALSE(preload.poll());
     ASSERT_EQ(keptSince().size(), 1u) << "only the first batch, though the third is ready too";
     EXPECT_EQ(keptSince()[0].get(), heldClutch.get());
 
-    release.set_value();
-    reload.get();
+    second.release();
     ASSERT_TRUE(pollUntilDone(preload));
     const MessageList kept = keptSince();
     ASSERT_EQ(kept.size(), 3u);

@@ -193,5 +193,22 @@ TEST(MessageLoadingInJobTest, AJobLoadsThroughItsContextOnASingleWorkerWithoutBl
     EXPECT_EQ(holder->seconds, (std::vector<int64_t>{10, 11, 12}));
 }
 
+TEST(SubmitJobTest, TasksRunAsJobsAndHandBackTheirResultsOrFailures) {
+    ResourceManager manager{{~uint64_t{0}}};
+    std::vector<std::function<int(ResourceContext&)>> tasks;
+    tasks.push_back([](ResourceContext& context) { return context.job != nullptr ? 1 : -1; });
+    tasks.push_back([](ResourceContext&) -> int { throw std::runtime_error("task failed"); });
+    tasks.push_back({});
+    auto futures = manager.submitJobs<int>(std::move(tasks));
+    ASSERT_EQ(futures.size(), 3u);
+    EXPECT_EQ(futures[0].get(), 1);
+    EXPECT_THROW(futures[1].get(), std::runtime_error);
+    EXPECT_THROW(futures[2].get(), std::bad_function_call);
+
+    bool ran = false;
+    manager.submitJob<void>([&](ResourceContext&) { ran = true; }).get();
+    EXPECT_TRUE(ran);
+}
+
 }  // namespace
 }  // namespace qv
