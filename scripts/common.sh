@@ -10,7 +10,7 @@ QV_PACKAGES=(
   libdw-dev libbackward-cpp-dev zlib1g-dev
   libboost-context-dev nlohmann-json3-dev libconcurrentqueue-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev liblz4-dev lz4
+  libglm-dev liblz4-dev lz4 libode-dev
 )
 
 qv_install_packages() {
