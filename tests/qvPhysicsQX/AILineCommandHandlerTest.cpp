@@ -11,13 +11,6 @@
 namespace qv {
 namespace {
 
-bool logged(const test::CapturedLog& log, const std::string& text) {
-    for (const auto& message : log.messages()) {
-        if (message == text) return true;
-    }
-    return false;
-}
-
 // A line and recorder that note what was asked of them.
 struct FakeLine : IAILineCommandTarget {
     int recordings = 0;
@@ -72,7 +65,7 @@ TEST(AILineCommandHandler, InMemoryRebuildStartsARecording) {
     test::CapturedLog log;
     EXPECT_TRUE(handler.handle(builder(0)));
     EXPECT_EQ(line.recordings, 1);
-    EXPECT_TRUE(logged(log, "AI RECORDING STARTED"));
+    EXPECT_TRUE(log.contains("AI RECORDING STARTED"));
 }
 
 TEST(AILineCommandHandler, PersistentRebuildSavesAPlausibleLap) {
@@ -108,7 +101,7 @@ TEST(AILineCommandHandler, PersistentRebuildReportsWhatItCouldNotSave) {
         AILineCommandHandler handler(line);
         test::CapturedLog log;
         EXPECT_FALSE(handler.handle(builder(1)));
-        EXPECT_TRUE(logged(log, c.message));
+        EXPECT_TRUE(log.contains(c.message));
         EXPECT_EQ(line.savedLaps.size(), c.savedLaps);
     }
 }
@@ -121,7 +114,7 @@ TEST(AILineCommandHandler, CommandNumbersOutsideTheEnumAreRefused) {
         AILineCommandHandler handler(line);
         test::CapturedLog log;
         EXPECT_FALSE(handler.handle(builder(type)));
-        EXPECT_TRUE(logged(log, "unknown spline_recorder_cmd.command_type " + std::to_string(type)));
+        EXPECT_TRUE(log.contains("unknown spline_recorder_cmd.command_type " + std::to_string(type)));
         EXPECT_EQ(line.recordings, 0);
         EXPECT_TRUE(line.savedLaps.empty());
     }
@@ -142,23 +135,23 @@ TEST(AILineCommandHandler, ControlPointEdits) {
     EXPECT_TRUE(handler.handle(insert));
     ASSERT_EQ(line.points.size(), 4u);
     EXPECT_EQ(line.points[1].spline_pos(), 0.3f);
-    EXPECT_TRUE(logged(log, "TrackControlPointInsertCommand insertAt 1"));
+    EXPECT_TRUE(log.contains("TrackControlPointInsertCommand insertAt 1"));
 
     line.devTools = false;
     EXPECT_FALSE(handler.handle(insert));
     EXPECT_EQ(line.points.size(), 4u);
-    EXPECT_TRUE(logged(log, "Can't create control points without ENABLE_DEV_TOOLS"));
+    EXPECT_TRUE(log.contains("Can't create control points without ENABLE_DEV_TOOLS"));
 
     TrackControlPointRemoveCommand remove;
     remove.set_remove_index(4);
     EXPECT_FALSE(handler.handle(remove));
     EXPECT_EQ(line.rebuilds, 0);
-    EXPECT_TRUE(logged(log, "removeTrackControlPoint Invalid index 4"));
+    EXPECT_TRUE(log.contains("removeTrackControlPoint Invalid index 4"));
     remove.set_remove_index(1);
     EXPECT_TRUE(handler.handle(remove));
     EXPECT_EQ(line.points.size(), 3u);
     EXPECT_EQ(line.rebuilds, 1);
-    EXPECT_TRUE(logged(log, "TrackControlPointRemoveCommand remove 1"));
+    EXPECT_TRUE(log.contains("TrackControlPointRemoveCommand remove 1"));
 }
 
 TEST(AILineCommandHandler, PitlaneMergeFindsTheEndsAgain) {
@@ -174,8 +167,8 @@ TEST(AILineCommandHandler, PitlaneMergeFindsTheEndsAgain) {
     EXPECT_EQ(line.pitlaneRebuilds, 1);
     EXPECT_FLOAT_EQ(handler.pitlaneEntryPoint(), -0.1f);
     EXPECT_FLOAT_EQ(handler.pitlaneAttachPoint(), 0.4f);
-    EXPECT_TRUE(logged(log, "onUpdateMergedPitlaneSpline"));
-    EXPECT_TRUE(logged(log, "PitLaneSplineEntryPoint -0.1, PitLaneSplineAttachPoint 0.4"));
+    EXPECT_TRUE(log.contains("onUpdateMergedPitlaneSpline"));
+    EXPECT_TRUE(log.contains("PitLaneSplineEntryPoint -0.1, PitLaneSplineAttachPoint 0.4"));
 
     // Two new points change nothing; a lane of one point has no ends.
     command.mutable_new_points()->RemoveLast();

@@ -10,13 +10,6 @@
 namespace qv {
 namespace {
 
-bool logged(const test::CapturedLog& log, const std::string& text) {
-    for (const auto& message : log.messages()) {
-        if (message == text) return true;
-    }
-    return false;
-}
-
 TEST(AILineRecords, LayoutFilePaths) {
     const AILineFilePaths paths = aiLineFilePaths("content/tracks/ring/scenes/gp");
     EXPECT_EQ(paths.idealLine, std::filesystem::path("content/tracks/ring/layouts/gp.ideal_line.aisplinedata"));
@@ -47,7 +40,7 @@ TEST(AILineRecords, LoadingALineCache) {
     test::CapturedLog log;
     AISplineData line = loadAISplineData(stored);
     EXPECT_FLOAT_EQ(line.recorded_half_car_width(), 1.055f);
-    EXPECT_TRUE(logged(log, "SplineData has no recorded_half_car_width, resetting to the S2000 = 1.055"));
+    EXPECT_TRUE(log.contains("SplineData has no recorded_half_car_width, resetting to the S2000 = 1.055"));
     EXPECT_EQ(line.payloads(0).effective_track_limits_0(), 3.5f);
     EXPECT_EQ(line.payloads(0).effective_track_limits_1(), 4.0f);
     EXPECT_EQ(line.payloads(1).effective_track_limits_0(), 2.0f);
@@ -165,7 +158,7 @@ TEST(AILineRecords, ReferenceLapPlausibility) {
         AISplineReferenceData checked = c.lap;
         EXPECT_EQ(checkReferenceLap(checked, 4200.0f), c.result);
         if (c.message) {
-            EXPECT_TRUE(logged(log, c.message));
+            EXPECT_TRUE(log.contains(c.message));
             EXPECT_EQ(checked.track_meters(), 0.0f);
         } else {
             EXPECT_EQ(checked.track_meters(), 4200.0f);
@@ -180,7 +173,7 @@ TEST(AILineRecords, RemovingAControlPoint) {
         test::CapturedLog log;
         EXPECT_FALSE(removeControlPoint(points, index));
         EXPECT_EQ(points.size(), 3u);
-        EXPECT_TRUE(logged(log, "removeTrackControlPoint Invalid index " + std::to_string(index)));
+        EXPECT_TRUE(log.contains("removeTrackControlPoint Invalid index " + std::to_string(index)));
     }
     std::vector<TrackControlPointData> points(3);
     points[2].set_spline_pos(0.75f);
@@ -233,7 +226,7 @@ TEST(AILineRecords, SavingControlPointsNeedsALayout) {
     {
         test::CapturedLog log;
         EXPECT_FALSE(saveControlPoints(resources, line));
-        EXPECT_TRUE(logged(log, "AISpline.layoutPath is empty - remove the corresponding track/layouts/.aisplinedata "
+        EXPECT_TRUE(log.contains("AISpline.layoutPath is empty - remove the corresponding track/layouts/.aisplinedata "
                                 "and reload the track"));
     }
     std::filesystem::create_directories(folder / "ring" / "layouts");

@@ -18,11 +18,6 @@ using test::errorOf;
 
 using test::parse;
 
-bool logged(const test::CapturedLog& log, const std::string& text) {
-    const auto messages = log.messages();
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-}
-
 TEST(CarDefinitionChecksTest, ElectronicsRefuseUnknownAbsChannelsAndEqualEdlSpans) {
     struct Case {
         const char* electronics;
@@ -51,7 +46,7 @@ TEST(CarDefinitionChecksTest, ElectronicsRefuseUnknownAbsChannelsAndEqualEdlSpan
     }
     test::CapturedLog log;
     EXPECT_THROW(checkElectronics(parse<ElectronicsData>("EDL { maxspincoast: 1 }")), PhysicsException);
-    EXPECT_TRUE(logged(log, "wheelSpeedGainPower is Nan, set to 0"));
+    EXPECT_TRUE(log.contains("wheelSpeedGainPower is Nan, set to 0"));
 }
 
 TEST(CarDefinitionChecksTest, ErsNeedsRearControllersAndEnoughFrontOnesForFrontMotors) {
@@ -96,7 +91,7 @@ TEST(CarDefinitionChecksTest, AeroNeedsItsMapsForDownforceAndKeepsControllersOnT
     }
     test::CapturedLog log;
     (void)errorOf<PhysicsException>([&] { checkAero(parse<AeroData>(cases[4].aero), nullptr); });
-    EXPECT_TRUE(logged(log, "DYNAMIC CONTROLLER  DOWNFORCE OUT OF RANGE 4"));
+    EXPECT_TRUE(log.contains("DYNAMIC CONTROLLER  DOWNFORCE OUT OF RANGE 4"));
 }
 
 TEST(CarDefinitionChecksTest, OnlyUsedDrsConnectionsMustHaveAKnownMode) {

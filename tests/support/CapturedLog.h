@@ -37,6 +37,13 @@ public:
         for (const Line& line : lines()) result.push_back(line.message);
         return result;
     }
+    // Whether any line's message is exactly the text.
+    bool contains(const std::string& message) const {
+        for (const Line& line : lines()) {
+            if (line.message == message) return true;
+        }
+        return false;
+    }
     // The level and message of each line of one logger.
     std::vector<std::pair<int32_t, std::string>> messagesOf(const std::string& loggerName) const {
         std::vector<std::pair<int32_t, std::string>> result;
