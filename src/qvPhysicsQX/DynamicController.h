@@ -30,6 +30,7 @@ public:
     StageSmoother(float filterGain, float startValue);
     float update(float raw);
     float value() const { return value_; }
+    float rate() const { return rate_; }  // per second
 
 private:
     float rate_;  // per second, as the physics stores it

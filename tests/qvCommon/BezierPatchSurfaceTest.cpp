@@ -1,6 +1,6 @@
 #include "qvCommon/BezierPatchSurface.h"
 
-#include "PythonOracle.h"
+#include "support/PythonOracle.h"
 #include "qvCommon/QvBinaryWriter.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "support/FileTestSupport.h"

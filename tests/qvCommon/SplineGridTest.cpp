@@ -1,7 +1,7 @@
 #include "qvCommon/InterpolatingSpline.h"
 
 #include "Math.pb.h"
-#include "PythonOracle.h"
+#include "support/PythonOracle.h"
 #include "qvCommon/QvBinaryReader.h"
 #include "qvCommon/QvBinaryWriter.h"
 #include "qvCommonMinimal/Exceptions.h"

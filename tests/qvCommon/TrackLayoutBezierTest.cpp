@@ -1,6 +1,6 @@
 #include "qvCommon/TrackLayoutBezier.h"
 
-#include "PythonOracle.h"
+#include "support/PythonOracle.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "support/FileTestSupport.h"
 
