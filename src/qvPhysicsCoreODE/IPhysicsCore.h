@@ -6,6 +6,7 @@
 // ray cast) takes collisionLock(). Never hold it across a job wait.
 
 #include "qvPhysicsCoreODE/PhysicsCoreStats.h"
+#include "qvPhysicsCoreODE/RayCastResult.h"
 #include "qvPhysicsCoreODE/SurfaceDef.h"
 
 #include <ode/ode.h>
@@ -23,7 +24,14 @@ class IRigidBody;
 class ICollisionCallback;
 class CollisionBoxODE;
 class CollisionCapsuleODE;
+class CollisionMeshODE;
+class ICollisionMeshData;
 class ResourceManager;
+class HeightFieldODE;
+class HeightFieldODENew;
+class HeightfieldDataCallback;
+class HeightfieldSurfaceCallback;
+class IRayCaster;
 
 class IPhysicsCore {
 public:
@@ -52,6 +60,22 @@ public:
                                                                         const glm::vec3& scale, uint32_t categoryBits,
                                                                         uint32_t collideBits, const SurfaceDef* surface,
                                                                         uint32_t spaceIndex, bool enable) = 0;
+    // A triangle mesh on shared data; the collider keeps the data alive.
+    virtual std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
+                                                                  uint32_t categoryBits, uint32_t collideBits,
+                                                                  const SurfaceDef* surface, uint32_t spaceIndex,
+                                                                  bool enable) = 0;
+    // A triangle mesh with data of its own; vertexValues may be null when vertexValueCount is 0.
+    virtual std::unique_ptr<CollisionMeshODE> createCollisionMeshFromArrays(
+        const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+        const glm::vec3& scale, uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface,
+        uint32_t spaceIndex, const glm::vec4* vertexValues, uint32_t vertexValueCount, bool enable) = 0;
+    // Touches no world or space: safe on any thread that called initThread.
+    virtual std::shared_ptr<ICollisionMeshData> createCollisionMeshData(const glm::dvec3* vertices,
+                                                                        int32_t vertexCount, const int32_t* indices,
+                                                                        int32_t indexCount, const glm::vec3& scale,
+                                                                        const glm::vec4* vertexValues,
+                                                                        uint32_t vertexValueCount) = 0;
     virtual void setCollisionCallback(ICollisionCallback* callback) = 0;
     virtual void reservedHook() {}
     // Valid until the next step.
@@ -64,6 +88,38 @@ public:
     virtual dSpaceID getSpace(uint32_t index) = 0;
     // Index 0: the static quadtree space; others: quadtree sub-spaces made on first request.
     virtual dSpaceID getQuadTreeSpace(uint32_t index) = 0;
+    // A contact joint that acts in the next step only; either body may be null (then the other
+    // is held against the static world). Both must be bodies of this core.
+    virtual void addContact(const glm::dvec3& position, const glm::dvec3& normal, double depth, IRigidBody* a,
+                            IRigidBody* b) = 0;
+    // Ray casts against the static geometry (never geometry on bodies); the closest hit wins.
+    // A geom of markerCategory is passed through and only sets markerHit. twoSided hits back
+    // faces in this cast only. A non-finite direction gives the empty result.
+    virtual RayCastResult& rayCast(RayCastResult& out, const glm::dvec3& origin, const glm::dvec3& direction,
+                                   dGeomID ray, int32_t markerCategory, bool twoSided) = 0;
+    // Casts the core's own ray with the given length (m).
+    virtual RayCastResult& rayCastWithLength(RayCastResult& out, const glm::dvec3& origin,
+                                             const glm::dvec3& direction, double length, int32_t markerCategory,
+                                             bool twoSided) = 0;
+    // A reusable ray of the given length (m); give it back with release().
+    virtual IRayCaster* createRayCaster(double length) = 0;
+    // Height fields centred on position, size m wide along x and z, samples per axis.
+    virtual std::unique_ptr<HeightFieldODENew> createHeightFieldNew(
+        std::unique_ptr<HeightfieldDataCallback> dataCallback,
+        std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback, double size, int32_t samples, double thickness,
+        uint32_t categoryBits, uint32_t collideBits, uint32_t spaceIndex, const glm::dvec3& position, float scale,
+        float offset) = 0;
+    virtual std::unique_ptr<HeightFieldODENew> createHeightFieldNew(const float* heights, const SurfaceDef& surface,
+                                                                    double size, int32_t samples, double thickness,
+                                                                    uint32_t categoryBits, uint32_t collideBits,
+                                                                    uint32_t spaceIndex, const glm::dvec3& position,
+                                                                    float scale, float offset) = 0;
+    // heights stay the caller's and must outlive the field.
+    virtual std::unique_ptr<HeightFieldODE> createHeightField(const int16_t* heights, double size, int32_t samples,
+                                                              double thickness, uint32_t categoryBits,
+                                                              uint32_t collideBits, const SurfaceDef& surface,
+                                                              uint32_t spaceIndex, const glm::dvec3& position,
+                                                              float scale, float offset) = 0;
     virtual ~IPhysicsCore() = default;
 
     // Serialises collision-space changes and ray casts across threads; recursive, so a

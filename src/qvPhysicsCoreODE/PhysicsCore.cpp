@@ -112,14 +112,6 @@ void PhysicsCore::step(double dt, bool collide) {
     pairCount = 0;
 }
 
-void PhysicsCore::runCollisionPass(bool collide) {
-    // Contact generation joins here with the contact rules; until then a pass finds nothing.
-    currentContacts = collide ? dynamicContacts : staticContacts;
-    ++collisionPassCount;
-    stats.contactsGenerated = 0;
-    stats.pairsTested = pairCount;
-}
-
 void PhysicsCore::prepareStep() {
     auto lock = collisionLock();
     dSpaceClean(staticSpace);

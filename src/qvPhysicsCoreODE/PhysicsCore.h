@@ -6,6 +6,8 @@
 
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -32,15 +34,59 @@ public:
                                                                 uint32_t categoryBits, uint32_t collideBits,
                                                                 const SurfaceDef* surface, uint32_t spaceIndex,
                                                                 bool enable) override;
+    std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
+                                                          uint32_t categoryBits, uint32_t collideBits,
+                                                          const SurfaceDef* surface, uint32_t spaceIndex,
+                                                          bool enable) override;
+    std::unique_ptr<CollisionMeshODE> createCollisionMeshFromArrays(
+        const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+        const glm::vec3& scale, uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface,
+        uint32_t spaceIndex, const glm::vec4* vertexValues, uint32_t vertexValueCount, bool enable) override;
+    std::shared_ptr<ICollisionMeshData> createCollisionMeshData(const glm::dvec3* vertices, int32_t vertexCount,
+                                                                const int32_t* indices, int32_t indexCount,
+                                                                const glm::vec3& scale,
+                                                                const glm::vec4* vertexValues,
+                                                                uint32_t vertexValueCount) override;
     void setCollisionCallback(ICollisionCallback* callback) override;
     const PhysicsCoreStats& getStats() override;
     void setCollisionSkip(int32_t n) override;
     void forceCollision() override;
     dSpaceID getSpace(uint32_t index) override;
     dSpaceID getQuadTreeSpace(uint32_t index) override;
+    RayCastResult& rayCast(RayCastResult& out, const glm::dvec3& origin, const glm::dvec3& direction, dGeomID ray,
+                           int32_t markerCategory, bool twoSided) override;
+    RayCastResult& rayCastWithLength(RayCastResult& out, const glm::dvec3& origin, const glm::dvec3& direction,
+                                     double length, int32_t markerCategory, bool twoSided) override;
+    IRayCaster* createRayCaster(double length) override;
+    std::unique_ptr<HeightFieldODENew> createHeightFieldNew(std::unique_ptr<HeightfieldDataCallback> dataCallback,
+                                                            std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback,
+                                                            double size, int32_t samples, double thickness,
+                                                            uint32_t categoryBits, uint32_t collideBits,
+                                                            uint32_t spaceIndex, const glm::dvec3& position,
+                                                            float scale, float offset) override;
+    std::unique_ptr<HeightFieldODENew> createHeightFieldNew(const float* heights, const SurfaceDef& surface,
+                                                            double size, int32_t samples, double thickness,
+                                                            uint32_t categoryBits, uint32_t collideBits,
+                                                            uint32_t spaceIndex, const glm::dvec3& position,
+                                                            float scale, float offset) override;
+    std::unique_ptr<HeightFieldODE> createHeightField(const int16_t* heights, double size, int32_t samples,
+                                                      double thickness, uint32_t categoryBits, uint32_t collideBits,
+                                                      const SurfaceDef& surface, uint32_t spaceIndex,
+                                                      const glm::dvec3& position, float scale, float offset) override;
+    void addContact(const glm::dvec3& position, const glm::dvec3& normal, double depth, IRigidBody* a,
+                    IRigidBody* b) override;
+    // A joint from a complete contact record in the current contact group, attached to b1, b2.
+    void addContactJoint(const dContact& contact, dBodyID b1, dBodyID b2);
 
     // Sets ERP when erp > 0 and CFM when cfm > 0, leaving the other alone.
     void setWorldErpCfm(float erp, float cfm);
+
+    // Every hit instead of the closest, in the order found; the second form casts the core's
+    // ray with the given length (m).
+    void rayCastAll(std::vector<RayCastResult>& out, const glm::dvec3& origin, const glm::dvec3& direction,
+                    dGeomID ray, int32_t markerCategory, bool twoSided);
+    void rayCastAll(std::vector<RayCastResult>& out, const glm::dvec3& origin, const glm::dvec3& direction,
+                    double length, int32_t markerCategory, bool twoSided);
 
     dWorldID getWorld() const { return world; }
     // Number of collision passes run so far (a pass with collide false counts too).
@@ -50,6 +96,9 @@ private:
     // Contact generation between the body space and the static space. collide false renews
     // only the contacts against static geometry.
     void runCollisionPass(bool collide);
+    static void nearCallback(void* data, dGeomID o1, dGeomID o2);
+    void collidePair(dGeomID o1, dGeomID o2);
+    void handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contacts, int n);
 
     int32_t pairCount = 0;
     dWorldID world = nullptr;
@@ -69,6 +118,8 @@ private:
     dThreadingImplementationID threading = nullptr;
     bool collisionPending = false;
     int32_t collisionPassCount = 0;
+    // ODE locks a space while it collides it: collide-bit changes of the pass wait for its end.
+    std::vector<std::pair<dGeomID, uint32_t>> deferredCollideBits;
 };
 
 }  // namespace qv

@@ -15,12 +15,16 @@
 #include "TrackData.pb.h"
 #include "Weather.pb.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace qv {
+
+class JobQueue;
 
 class DynamicTrack {
 public:
@@ -90,7 +94,45 @@ public:
     // The write table's patch under the point; zeros off the grid or on a tile not in use.
     DynamicTrackPatch getPatchAt(const Vector3& point) const;
 
+    // Update cycle: each step visits one slice (a quarter) of the patches of every tile of
+    // the current batch; after four slices the batch is marked dirty and published.
+
+    // One step, under updateMutex(). With water simulation the batch's tiles run as jobs on
+    // the queue, counted by the counter, and the call waits for them; a null queue runs
+    // them on the calling thread.
+    void update(JobQueue* jobQueue, std::atomic<int>* counter);
+    // Time between two visits of a patch, s.
+    float tileTimeStep() const;
+    void advancePatchSlice();
+    void updateTile(int32_t tile);
+    void updateTileWithWater(int32_t tile);
+    void markTileDirty(int32_t tile);
+    void recordPatchExtremes(const DynamicTrackPatch& patch);
+    // Highest rubber, wetness and marbles written by the tile updates so far.
+    std::array<float, 3> getMaxPatchValues() const;
+    const DynamicTrackPatch& patchMinima() const { return patchMinima_; }
+    const DynamicTrackPatch& patchMaxima() const { return patchMaxima_; }
+    int32_t tileCursor() const { return tileCursor_; }
+    int32_t sliceCounter() const { return slices_.sliceCounter; }
+    int32_t sliceStart() const { return slices_.sliceStart; }
+    int32_t sliceEnd() const { return slices_.sliceEnd; }
+
+    // Presets.
+
+    DynamicTrackHeights getHeights() const { return heights_; }
+    DynamicTrackHeights& mutableHeights() { return heights_; }
+    // Rebuilds the factor map, the live map and the master active list from the write
+    // table; takes updateMutex() itself.
+    void resetWorkingMaps();
+    // Every active patch from its factor and the session's starting levels.
+    void applyInitialStatus(float rubberLevel, float wetnessLevel, float marblesLevel);
+
 private:
+    // Tiles whose water flow may touch each other's patches, run together in batch order.
+    std::vector<std::vector<int32_t>> waterJobGroups(const std::vector<int32_t>& batch) const;
+    // Writes the extremes it sees into minima and maxima, so parallel jobs keep their own.
+    void updateTileWithWater(int32_t tile, DynamicTrackPatch& minima, DynamicTrackPatch& maxima);
+
     int32_t tilesPerStep_;
     DynamicTrackTableBuffer tables_;
     DynamicTrackPatchTiles factorMap_ = DynamicTrackPatchTiles(kTileCount);

@@ -3,6 +3,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#include <algorithm>
 #include <thread>
 
 namespace qv {
@@ -30,6 +31,14 @@ void DynamicTrackTableBuffer::unlock() { spinLock_.exchange(0, std::memory_order
 
 void DynamicTrackTableBuffer::publish() {
     lock();
+    // The reader has not taken the previous copy: it will skip it, so the new copy must
+    // also list the tiles that copy finished, or the reader never learns they changed.
+    if (readyIsFresh_) {
+        auto& dirty = writeTable().dirtyTiles;
+        for (int32_t tile : tables_[readySlot_.load(std::memory_order_relaxed)].dirtyTiles) {
+            if (std::find(dirty.begin(), dirty.end(), tile) == dirty.end()) dirty.push_back(tile);
+        }
+    }
     writeSlot_.store(readySlot_.exchange(writeSlot_.load(std::memory_order_relaxed), std::memory_order_relaxed),
                      std::memory_order_relaxed);
     readyIsFresh_ = true;

@@ -57,7 +57,8 @@ public:
     // All three copies, for loading a state into each of them.
     std::array<DynamicTrackTable, 3>& allTables() { return tables_; }
 
-    // Writer: the written copy becomes the latest one.
+    // Writer: the written copy becomes the latest one. Its dirty list also takes in that of
+    // a copy published earlier that the reader never took.
     void publish();
     // Reader: takes the latest copy when one was published since the last call, else keeps
     // its copy. Swapping anyway would give the reader back the older copy it gave up.

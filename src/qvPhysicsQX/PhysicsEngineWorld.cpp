@@ -1,0 +1,194 @@
+// Construction, destruction, the physics thread and the fixed step of the physics world.
+
+#include "qvPhysicsQX/PhysicsEngine.h"
+
+#include "qvCommon/Fiber.h"
+#include "qvCommon/JobQueue.h"
+#include "qvCommon/Timer.h"
+#include "qvCommonMinimal/Log.h"
+#include "qvPhysicsCoreODE/IPhysicsCore.h"
+#include "qvPhysicsCoreODE/IRigidBody.h"
+
+#include <gflags/gflags.h>
+
+#include <algorithm>
+#include <cassert>
+#include <thread>
+
+DECLARE_bool(physics_no_collision_skip);
+
+namespace qv {
+
+namespace {
+
+constexpr uint32_t kCollideEvery = 3;  // steps per collision pass asked of the back end
+
+uint32_t logicalProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+PhysicsEngine::PhysicsEngine(ResourceManager* resourceManager, bool noPrediction)
+    : PhysicsEngine(resourceManager, noPrediction, nullptr) {}
+
+PhysicsEngine::PhysicsEngine(ResourceManager* resourceManager, bool noPrediction, IPhysicsCore* physicsCore)
+    : resourceManager(resourceManager), noPrediction(noPrediction) {
+    auto& log = getCategoryLogger(LogCategory::physics);
+    const uint32_t processors = logicalProcessorCount();
+    log->info("LOGICAL CPU DETECTED: {}", processors);
+    log->info("******** Ostrel Trevassi Physics Engine ********");
+
+    core = physicsCore != nullptr ? physicsCore : createPhysicsCore(processors > 4, resourceManager);
+    simTime = getTimeMs();
+    core->setCollisionCallback(this);
+}
+
+PhysicsEngine::~PhysicsEngine() {
+    getCategoryLogger(LogCategory::physics)->info("Destroying PhysicsEngine");
+    waitForJobs();
+    // Cars hold bodies of the back end: they go first.
+    cars.clear();
+    core->setCollisionCallback(nullptr);
+    core->release();
+    core = nullptr;
+    jobQueue.reset();
+}
+
+void PhysicsEngine::initThread(const std::vector<uint64_t>& workerMasks) {
+    auto& log = getCategoryLogger(LogCategory::physics);
+    log->info("Initializing main physics thread for fibers");
+    convertThreadToFiber();
+    log->info("Initializing physicsJobQueue");
+    std::unique_ptr<JobQueue> previous = std::move(jobQueue);
+    jobQueue = std::make_unique<JobQueue>("Physics", workerMasks);
+    previous.reset();  // joins the old workers
+    jobCounter.exchange(0);
+}
+
+void PhysicsEngine::waitForJobs() {
+    if (jobQueue != nullptr) {
+        jobQueue->waitForCounter(&jobCounter);
+    }
+}
+
+IPhysicsCar* PhysicsEngine::addCar(std::unique_ptr<IPhysicsCar> car) {
+    assert(car != nullptr);
+    cars.push_back(std::move(car));
+    return cars.back().get();
+}
+
+void PhysicsEngine::removeCar(IPhysicsCar* car) {
+    waitForJobs();
+    std::erase_if(cars, [car](const std::unique_ptr<IPhysicsCar>& owned) { return owned.get() == car; });
+}
+
+void PhysicsEngine::addPreStepCallback(uint64_t owner, PreStepCallback callback) {
+    assert(callback);
+    preStepCallbacks.push_back({owner, std::move(callback)});
+}
+
+void PhysicsEngine::addPostStepCallback(uint64_t owner, PostStepCallback callback) {
+    assert(callback);
+    postStepCallbacks.push_back({owner, std::move(callback)});
+}
+
+void PhysicsEngine::removeCallbacks(uint64_t owner) {
+    std::erase_if(preStepCallbacks, [owner](const auto& entry) { return entry.owner == owner; });
+    std::erase_if(postStepCallbacks, [owner](const auto& entry) { return entry.owner == owner; });
+}
+
+void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
+    scheduledTimeMs = scheduledTime;
+    simTime = simTimeMs;
+    ++stepCounter;
+
+    for (const auto& entry : preStepCallbacks) {
+        entry.callback(dt);
+    }
+
+    core->prepareStep();
+
+    const double carPhaseStart = getPerformanceTimeMs();
+    runCarPhase(dt);
+    lastCarPhaseMs = getPerformanceTimeMs() - carPhaseStart;
+
+    collideStep = stepCounter % kCollideEvery == 0;
+    core->step(static_cast<double>(dt), collideStep || FLAGS_physics_no_collision_skip);
+
+    lastCoreStats = core->getStats();
+
+    for (auto& car : cars) {
+        car->postStep(dt);
+    }
+    for (const auto& entry : postStepCallbacks) {
+        entry.callback(simTime);
+    }
+}
+
+void PhysicsEngine::runCarPhase(float dt) {
+    for (auto& car : cars) {
+        car->preStepBegin();
+        car->preStep(dt);
+        std::vector<QueuedContact>& contacts = car->queuedContacts();
+        for (const QueuedContact& contact : contacts) {
+            core->addContact(contact.position, contact.normal, contact.depth, contact.bodyA, contact.bodyB);
+        }
+        contacts.clear();
+    }
+
+    const double carDt = static_cast<double>(dt);
+    // A single car gains nothing from the queue. Before initThread there is no queue: the
+    // cars are stepped here rather than handed to nothing.
+    if (cars.size() > 1 && jobQueue != nullptr) {
+        for (auto& car : cars) {
+            IPhysicsCar* stepped = car.get();
+            jobQueue->addJob(&jobCounter, [stepped, carDt](JobContext*) { stepped->step(carDt); });
+        }
+        jobQueue->waitForCounter(&jobCounter);
+    } else {
+        for (auto& car : cars) {
+            car->step(carDt);
+        }
+    }
+}
+
+void PhysicsEngine::onCollision(const CollisionContactInfo& info) {
+    auto isCarBody = [this](const IRigidBody* body) {
+        return body != nullptr &&
+               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
+    };
+    CollisionContactInfo ordered = info;
+    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
+        std::swap(ordered.bodyA, ordered.bodyB);
+        std::swap(ordered.objectA, ordered.objectB);
+    }
+    for (auto& car : cars) {
+        IRigidBody* body = car->getBody();
+        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) {
+            car->onCollision(ordered);
+        }
+    }
+    if (ordered.bodyA != nullptr && ordered.bodyB != nullptr) {
+        ordered.bodyA->collisionMarker = 1.0f;
+        ordered.bodyB->collisionMarker = 1.0f;
+    }
+}
+
+void PhysicsEngine::onOverlap(const OverlapInfo& info) {
+    auto isCarBody = [this](const IRigidBody* body) {
+        return body != nullptr &&
+               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
+    };
+    OverlapInfo ordered = info;
+    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
+        std::swap(ordered.bodyA, ordered.bodyB);
+        std::swap(ordered.objectA, ordered.objectB);
+    }
+    for (auto& car : cars) {
+        IRigidBody* body = car->getBody();
+        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) {
+            car->onOverlap(ordered);
+        }
+    }
+}
+
+}  // namespace qv
