@@ -21,6 +21,30 @@ namespace qv {
 
 namespace {
 
+// A copy of a contact or overlap whose first body is a car's when only the second was.
+template <typename Info>
+Info carBodyFirst(const Info& info, const std::vector<std::unique_ptr<IPhysicsCar>>& cars) {
+    auto isCarBody = [&cars](const IRigidBody* body) {
+        return body != nullptr &&
+               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
+    };
+    Info ordered = info;
+    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
+        std::swap(ordered.bodyA, ordered.bodyB);
+        std::swap(ordered.objectA, ordered.objectB);
+    }
+    return ordered;
+}
+
+// Each car whose body is one of the two.
+template <typename Info, typename Notify>
+void forEachCarOf(const Info& ordered, const std::vector<std::unique_ptr<IPhysicsCar>>& cars, Notify notify) {
+    for (const auto& car : cars) {
+        IRigidBody* body = car->getBody();
+        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) notify(*car);
+    }
+}
+
 constexpr uint32_t kCollideEvery = 3;  // steps per collision pass asked of the back end
 
 uint32_t logicalProcessorCount() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -152,21 +176,8 @@ void PhysicsEngine::runCarPhase(float dt) {
 }
 
 void PhysicsEngine::onCollision(const CollisionContactInfo& info) {
-    auto isCarBody = [this](const IRigidBody* body) {
-        return body != nullptr &&
-               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
-    };
-    CollisionContactInfo ordered = info;
-    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
-        std::swap(ordered.bodyA, ordered.bodyB);
-        std::swap(ordered.objectA, ordered.objectB);
-    }
-    for (auto& car : cars) {
-        IRigidBody* body = car->getBody();
-        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) {
-            car->onCollision(ordered);
-        }
-    }
+    const CollisionContactInfo ordered = carBodyFirst(info, cars);
+    forEachCarOf(ordered, cars, [&](IPhysicsCar& car) { car.onCollision(ordered); });
     if (ordered.bodyA != nullptr && ordered.bodyB != nullptr) {
         ordered.bodyA->collisionMarker = 1.0f;
         ordered.bodyB->collisionMarker = 1.0f;
@@ -174,21 +185,8 @@ void PhysicsEngine::onCollision(const CollisionContactInfo& info) {
 }
 
 void PhysicsEngine::onOverlap(const OverlapInfo& info) {
-    auto isCarBody = [this](const IRigidBody* body) {
-        return body != nullptr &&
-               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
-    };
-    OverlapInfo ordered = info;
-    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
-        std::swap(ordered.bodyA, ordered.bodyB);
-        std::swap(ordered.objectA, ordered.objectB);
-    }
-    for (auto& car : cars) {
-        IRigidBody* body = car->getBody();
-        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) {
-            car->onOverlap(ordered);
-        }
-    }
+    const OverlapInfo ordered = carBodyFirst(info, cars);
+    forEachCarOf(ordered, cars, [&](IPhysicsCar& car) { car.onOverlap(ordered); });
 }
 
 }  // namespace qv
