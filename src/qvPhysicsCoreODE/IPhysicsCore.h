@@ -32,6 +32,7 @@ class HeightFieldODENew;
 class HeightfieldDataCallback;
 class HeightfieldSurfaceCallback;
 class IRayCaster;
+class IJoint;
 
 class IPhysicsCore {
 public:
@@ -120,6 +121,26 @@ public:
                                                               uint32_t collideBits, const SurfaceDef& surface,
                                                               uint32_t spaceIndex, const glm::dvec3& position,
                                                               float scale, float offset) = 0;
+    // Joints between two bodies of this core (neither may be null); points and axes in world
+    // coordinates unless named otherwise. Give a joint back with its release() before the core.
+    // Holds the present distance between anchorA on a and anchorB on b.
+    virtual IJoint* createDistanceJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchorA,
+                                        const glm::dvec3& anchorB) = 0;
+    // Anchors in the frames of the two bodies; the joint keeps its rest length.
+    virtual void setDistanceJointAnchors(IJoint* joint, const glm::dvec3& anchorA, const glm::dvec3& anchorB) = 0;
+    virtual IJoint* createHingeJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchor,
+                                     const glm::dvec3& axis) = 0;
+    // anchor in the first body's frame, axis in the world frame.
+    virtual void setHingeAnchorAxis(IJoint* joint, const glm::dvec3& anchor, const glm::dvec3& axis) = 0;
+    // The axis is normalised here; it must have a length.
+    virtual IJoint* createSliderJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& axis) = 0;
+    // The axis is set as given.
+    virtual void setSliderAxis(IJoint* joint, const glm::dvec3& axis) = 0;
+    virtual IJoint* createBallJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchor) = 0;
+    // Keeps the bodies' present relative pose.
+    virtual IJoint* createFixedJoint(IRigidBody* a, IRigidBody* b) = 0;
+    virtual double getHingeAngle(IJoint* hinge) = 0;      // rad
+    virtual double getHingeAngleRate(IJoint* hinge) = 0;  // rad/s
     virtual ~IPhysicsCore() = default;
 
     // Serialises collision-space changes and ray casts across threads; recursive, so a

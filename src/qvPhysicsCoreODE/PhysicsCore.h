@@ -75,6 +75,18 @@ public:
                                                       const glm::dvec3& position, float scale, float offset) override;
     void addContact(const glm::dvec3& position, const glm::dvec3& normal, double depth, IRigidBody* a,
                     IRigidBody* b) override;
+    // A joint argument of the wrong kind throws DataException.
+    IJoint* createDistanceJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchorA,
+                                const glm::dvec3& anchorB) override;
+    void setDistanceJointAnchors(IJoint* joint, const glm::dvec3& anchorA, const glm::dvec3& anchorB) override;
+    IJoint* createHingeJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchor, const glm::dvec3& axis) override;
+    void setHingeAnchorAxis(IJoint* joint, const glm::dvec3& anchor, const glm::dvec3& axis) override;
+    IJoint* createSliderJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& axis) override;
+    void setSliderAxis(IJoint* joint, const glm::dvec3& axis) override;
+    IJoint* createBallJoint(IRigidBody* a, IRigidBody* b, const glm::dvec3& anchor) override;
+    IJoint* createFixedJoint(IRigidBody* a, IRigidBody* b) override;
+    double getHingeAngle(IJoint* hinge) override;
+    double getHingeAngleRate(IJoint* hinge) override;
     // A joint from a complete contact record in the current contact group, attached to b1, b2.
     void addContactJoint(const dContact& contact, dBodyID b1, dBodyID b2);
 

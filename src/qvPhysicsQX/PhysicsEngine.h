@@ -19,9 +19,14 @@
 
 namespace qv {
 
+class DBoxMotionOutput;
+class IMotionCar;
 class IPhysicsCore;
 class JobQueue;
 class ResourceManager;
+namespace platform {
+class IMotionKit;
+}
 
 // The controller's timing of a session; startDelayMs is read by the cars.
 struct PhysicsTimingRecord {
@@ -84,6 +89,20 @@ public:
     void setTemperatureCurve(const Curve& curve, double startMs);
     bool isPastStartDelay(double marginMs) const { return simTime > marginMs + timingRecord.startDelayMs; }
 
+    // Motion seat. The output is kept only if it initialised; without one the calls below
+    // do nothing. The first form uses the process-wide motion kit.
+    void createMotionOutput();
+    void createMotionOutput(platform::IMotionKit& kit);
+    void setMotionPaused(int paused);
+    void setMotionHoldTime(float seconds);  // s
+    // Sends the car's description and hooks the output to its collisions.
+    void attachMotionOutput(IMotionCar* car);
+    // The player's car the motion output follows; not owned. Null, or a new car, unhooks
+    // the previous one.
+    void setFocusedCar(IMotionCar* car);
+    IMotionCar* getFocusedCar() const { return focusedCar; }
+    DBoxMotionOutput* getMotionOutput() const { return motionOutput.get(); }
+
     uint32_t getStepCounter() const { return stepCounter; }
     bool isCollideStep() const { return collideStep; }
     double getLastCarPhaseMs() const { return lastCarPhaseMs; }  // ms
@@ -118,6 +137,14 @@ private:
 
     void waitForJobs();
     void runCarPhase(float dt);
+    void updateMotionOutput(float dt);
+    // Unhooks the output from a car about to be destroyed if it is the focused one.
+    void releaseFocusedCar(IPhysicsCar* car);
+
+    // Shuts the kit's connection down before the output goes.
+    struct MotionOutputDeleter {
+        void operator()(DBoxMotionOutput* output) const;
+    };
 
     ResourceManager* resourceManager = nullptr;  // not owned
     std::vector<std::unique_ptr<IPhysicsCar>> cars;
@@ -135,6 +162,8 @@ private:
     std::unique_ptr<JobQueue> jobQueue;
     std::atomic<int> jobCounter{0};
     bool noPrediction = false;
+    IMotionCar* focusedCar = nullptr;  // not owned
+    std::unique_ptr<DBoxMotionOutput, MotionOutputDeleter> motionOutput;
 };
 
 }  // namespace qv

@@ -69,6 +69,8 @@ PhysicsEngine::PhysicsEngine(ResourceManager* resourceManager, bool noPrediction
 PhysicsEngine::~PhysicsEngine() {
     getCategoryLogger(LogCategory::physics)->info("Destroying PhysicsEngine");
     waitForJobs();
+    // The motion output is hooked to a car: it goes before the cars.
+    motionOutput.reset();
     // Cars hold bodies of the back end: they go first.
     cars.clear();
     core->setCollisionCallback(nullptr);
@@ -102,6 +104,7 @@ IPhysicsCar* PhysicsEngine::addCar(std::unique_ptr<IPhysicsCar> car) {
 
 void PhysicsEngine::removeCar(IPhysicsCar* car) {
     waitForJobs();
+    releaseFocusedCar(car);
     std::erase_if(cars, [car](const std::unique_ptr<IPhysicsCar>& owned) { return owned.get() == car; });
 }
 
@@ -137,6 +140,7 @@ void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
 
     collideStep = stepCounter % kCollideEvery == 0;
     core->step(static_cast<double>(dt), collideStep || FLAGS_physics_no_collision_skip);
+    updateMotionOutput(dt);
 
     lastCoreStats = core->getStats();
 
