@@ -24,6 +24,8 @@ class IRigidBody;
 class ICollisionCallback;
 class CollisionBoxODE;
 class CollisionCapsuleODE;
+class InstancedCollisionBoxODE;
+class InstancedCollisionCapsuleODE;
 class CollisionMeshODE;
 class ICollisionMeshData;
 class ResourceManager;
@@ -61,6 +63,16 @@ public:
                                                                         const glm::vec3& scale, uint32_t categoryBits,
                                                                         uint32_t collideBits, const SurfaceDef* surface,
                                                                         uint32_t spaceIndex, bool enable) = 0;
+    // Sets of fixed copies of one shape; positions and rotations hold count entries, scales
+    // may be null (all (1, 1, 1)).
+    virtual std::unique_ptr<InstancedCollisionBoxODE> createInstancedCollisionBox(
+        const glm::dvec3& size, const glm::vec3* positions, const glm::quat* rotations, const glm::vec3* scales,
+        uint32_t count, uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface, uint32_t spaceIndex,
+        bool enable) = 0;
+    virtual std::unique_ptr<InstancedCollisionCapsuleODE> createInstancedCollisionCapsule(
+        double radius, double length, const glm::vec3* positions, const glm::quat* rotations,
+        const glm::vec3* scales, uint32_t count, uint32_t categoryBits, uint32_t collideBits,
+        const SurfaceDef* surface, uint32_t spaceIndex, bool enable) = 0;
     // A triangle mesh on shared data; the collider keeps the data alive.
     virtual std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
                                                                   uint32_t categoryBits, uint32_t collideBits,

@@ -34,6 +34,14 @@ public:
                                                                 uint32_t categoryBits, uint32_t collideBits,
                                                                 const SurfaceDef* surface, uint32_t spaceIndex,
                                                                 bool enable) override;
+    std::unique_ptr<InstancedCollisionBoxODE> createInstancedCollisionBox(
+        const glm::dvec3& size, const glm::vec3* positions, const glm::quat* rotations, const glm::vec3* scales,
+        uint32_t count, uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface, uint32_t spaceIndex,
+        bool enable) override;
+    std::unique_ptr<InstancedCollisionCapsuleODE> createInstancedCollisionCapsule(
+        double radius, double length, const glm::vec3* positions, const glm::quat* rotations,
+        const glm::vec3* scales, uint32_t count, uint32_t categoryBits, uint32_t collideBits,
+        const SurfaceDef* surface, uint32_t spaceIndex, bool enable) override;
     std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
                                                           uint32_t categoryBits, uint32_t collideBits,
                                                           const SurfaceDef* surface, uint32_t spaceIndex,
