@@ -18,9 +18,8 @@ void warnTransformRefused() {
 
 HeightFieldODENew::HeightFieldODENew(IPhysicsCore* core, std::unique_ptr<HeightfieldDataCallback> dataCallback,
                                      std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback, double size,
-                                     int32_t samples, double thickness, uint32_t categoryBits,
-                                     uint32_t collideBits, uint32_t spaceIndex, const glm::dvec3& position,
-                                     float scale, float offset)
+                                     int32_t samples, double thickness, uint32_t spaceIndex,
+                                     const glm::dvec3& position, float scale, float offset)
     : size(size),
       samples(samples),
       thickness(thickness),
@@ -29,9 +28,17 @@ HeightFieldODENew::HeightFieldODENew(IPhysicsCore* core, std::unique_ptr<Heightf
       position(position),
       core(core),
       spaceIndex(spaceIndex),
+      heightfieldData(dGeomHeightfieldDataCreate()),
       dataCallback(std::move(dataCallback)),
-      surfaceCallback(std::move(surfaceCallback)) {
-    heightfieldData = dGeomHeightfieldDataCreate();
+      surfaceCallback(std::move(surfaceCallback)) {}
+
+HeightFieldODENew::HeightFieldODENew(IPhysicsCore* core, std::unique_ptr<HeightfieldDataCallback> dataCallback,
+                                     std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback, double size,
+                                     int32_t samples, double thickness, uint32_t categoryBits,
+                                     uint32_t collideBits, uint32_t spaceIndex, const glm::dvec3& position,
+                                     float scale, float offset)
+    : HeightFieldODENew(core, std::move(dataCallback), std::move(surfaceCallback), size, samples, thickness,
+                        spaceIndex, position, scale, offset) {
     dGeomHeightfieldDataBuildCallback(heightfieldData, this, &HeightFieldODENew::heightOf, size, size, samples,
                                       samples, scale, offset, thickness, 0);
     createGeom(categoryBits, collideBits);
@@ -41,16 +48,8 @@ HeightFieldODENew::HeightFieldODENew(IPhysicsCore* core, const float* heights, c
                                      double size, int32_t samples, double thickness, uint32_t categoryBits,
                                      uint32_t collideBits, uint32_t spaceIndex, const glm::dvec3& position,
                                      float scale, float offset)
-    : size(size),
-      samples(samples),
-      thickness(thickness),
-      scale(scale),
-      offset(offset),
-      position(position),
-      core(core),
-      spaceIndex(spaceIndex),
-      surfaceCallback(std::make_unique<SingleSurfaceCallback>(surface)) {
-    heightfieldData = dGeomHeightfieldDataCreate();
+    : HeightFieldODENew(core, nullptr, std::make_unique<SingleSurfaceCallback>(surface), size, samples, thickness,
+                        spaceIndex, position, scale, offset) {
     // Copied: the caller may free its samples afterwards.
     dGeomHeightfieldDataBuildSingle(heightfieldData, heights, 1, size, size, samples, samples, scale, offset,
                                     thickness, 0);

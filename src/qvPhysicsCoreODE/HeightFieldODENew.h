@@ -49,6 +49,11 @@ public:
     int32_t cellIndex(double coordinate, double centre) const;
 
 private:
+    // The members both forms share; the height data is created empty.
+    HeightFieldODENew(IPhysicsCore* core, std::unique_ptr<HeightfieldDataCallback> dataCallback,
+                      std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback, double size, int32_t samples,
+                      double thickness, uint32_t spaceIndex, const glm::dvec3& position, float scale, float offset);
+
     void createGeom(uint32_t categoryBits, uint32_t collideBits);
     static dReal heightOf(void* userData, int x, int z);
 
