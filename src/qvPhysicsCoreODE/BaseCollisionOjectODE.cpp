@@ -6,7 +6,7 @@
 namespace qv {
 
 BaseCollisionOjectODE::BaseCollisionOjectODE(IPhysicsCore* core, const SurfaceDef* surface, uint32_t spaceIndex)
-    : core(core), spaceIndex(spaceIndex) {
+    : core(core), membership(core, spaceIndex) {
     if (surface != nullptr) {
         this->surface = *surface;
     }
@@ -37,21 +37,9 @@ uint32_t BaseCollisionOjectODE::getCategoryBits() { return static_cast<uint32_t>
 
 uint32_t BaseCollisionOjectODE::getCollideBits() { return static_cast<uint32_t>(dGeomGetCollideBits(geom)); }
 
-void BaseCollisionOjectODE::enable() {
-    if (!enabled) {
-        auto lock = core->collisionLock();
-        dSpaceAdd(core->getQuadTreeSpace(spaceIndex), geom);
-        enabled = true;
-    }
-}
+void BaseCollisionOjectODE::enable() { membership.join(geom); }
 
-void BaseCollisionOjectODE::disable() {
-    if (enabled) {
-        auto lock = core->collisionLock();
-        dSpaceRemove(core->getQuadTreeSpace(spaceIndex), geom);
-        enabled = false;
-    }
-}
+void BaseCollisionOjectODE::disable() { membership.leave(geom); }
 
 void BaseCollisionOjectODE::setPosition(const glm::dvec3& position) {
     // Moving a geom marks its space dirty, which is a change of the space.

@@ -2,6 +2,7 @@
 // The base of colliders made of one ODE geom placed in one of the core's static spaces.
 
 #include "qvPhysicsCoreODE/ICollisionObject.h"
+#include "qvPhysicsCoreODE/StaticSpaceMembership.h"
 
 #include <ode/ode.h>
 
@@ -26,7 +27,7 @@ public:
     glm::dvec3 getPosition() override;
     glm::quat getRotation() override;
 
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() const { return membership.isJoined(); }
     dGeomID getGeom() const { return geom; }
 
 protected:
@@ -38,8 +39,7 @@ protected:
 
     IPhysicsCore* core;  // not owned
     dGeomID geom = nullptr;
-    uint32_t spaceIndex = 0;
-    bool enabled = false;
+    StaticSpaceMembership membership;
     SurfaceDef surface;
 };
 

@@ -18,7 +18,7 @@ constexpr float kQuadTreeLeafExtent = 32.0f;
 
 BaseInstancedCollisionOjectODE::BaseInstancedCollisionOjectODE(IPhysicsCore* core, const SurfaceDef* surface,
                                                                uint32_t spaceIndex)
-    : core(core), spaceIndex(spaceIndex) {
+    : core(core), membership(core, spaceIndex) {
     if (surface != nullptr) {
         this->surface = *surface;
     }
@@ -111,10 +111,7 @@ void BaseInstancedCollisionOjectODE::destroyInstances() {
         return;
     }
     auto lock = core->collisionLock();
-    if (enabled) {
-        dSpaceRemove(core->getQuadTreeSpace(spaceIndex), reinterpret_cast<dGeomID>(instanceSpace));
-        enabled = false;
-    }
+    membership.leave(reinterpret_cast<dGeomID>(instanceSpace));
     // A space destroys the geoms it holds (cleanup mode is on by default).
     dSpaceDestroy(instanceSpace);
     instanceSpace = nullptr;
@@ -127,21 +124,9 @@ uint32_t BaseInstancedCollisionOjectODE::getCategoryBits() { return categoryBits
 
 uint32_t BaseInstancedCollisionOjectODE::getCollideBits() { return collideBits; }
 
-void BaseInstancedCollisionOjectODE::enable() {
-    if (!enabled) {
-        auto lock = core->collisionLock();
-        dSpaceAdd(core->getQuadTreeSpace(spaceIndex), reinterpret_cast<dGeomID>(instanceSpace));
-        enabled = true;
-    }
-}
+void BaseInstancedCollisionOjectODE::enable() { membership.join(reinterpret_cast<dGeomID>(instanceSpace)); }
 
-void BaseInstancedCollisionOjectODE::disable() {
-    if (enabled) {
-        auto lock = core->collisionLock();
-        dSpaceRemove(core->getQuadTreeSpace(spaceIndex), reinterpret_cast<dGeomID>(instanceSpace));
-        enabled = false;
-    }
-}
+void BaseInstancedCollisionOjectODE::disable() { membership.leave(reinterpret_cast<dGeomID>(instanceSpace)); }
 
 void BaseInstancedCollisionOjectODE::setPosition(const glm::dvec3&) {
     getCategoryLogger(LogCategory::physics)->warn("Trying to set transform of instanced collision object - ignoring");

@@ -4,6 +4,7 @@
 // and leaves the core's static space as a unit, so the broad phase sees one box for the set.
 
 #include "qvPhysicsCoreODE/ICollisionObject.h"
+#include "qvPhysicsCoreODE/StaticSpaceMembership.h"
 
 #include <ode/ode.h>
 
@@ -32,7 +33,7 @@ public:
     glm::dvec3 getPosition() override;
     glm::quat getRotation() override;
 
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() const { return membership.isJoined(); }
     dSpaceID getInstanceSpace() const { return instanceSpace; }
     const std::vector<dGeomID>& getInstances() const { return instances; }
 
@@ -58,10 +59,9 @@ protected:
     void destroyInstances();
 
     IPhysicsCore* core;  // not owned
-    uint32_t spaceIndex = 0;
+    StaticSpaceMembership membership;
     dSpaceID instanceSpace = nullptr;
     std::vector<dGeomID> instances;
-    bool enabled = false;
     SurfaceDef surface;
 
 private:

@@ -18,11 +18,10 @@ HeightFieldODE::HeightFieldODE(IPhysicsCore* core, const int16_t* heights, doubl
                                const SurfaceDef& surface, uint32_t spaceIndex, const glm::dvec3& position,
                                float scale, float offset)
     : core(core),
-      space(core->getQuadTreeSpace(spaceIndex)),
+      membership(core, spaceIndex),
       heights(heights),
       categoryBits(categoryBits),
       collideBits(collideBits),
-      spaceIndex(spaceIndex),
       widthSamples(samples),
       width(size),
       depthSamples(samples),
@@ -47,9 +46,7 @@ HeightFieldODE::HeightFieldODE(IPhysicsCore* core, const int16_t* heights, doubl
 HeightFieldODE::~HeightFieldODE() {
     {
         auto lock = core->collisionLock();
-        if (enabled) {
-            dSpaceRemove(space, geom);
-        }
+        membership.leave(geom);
         dGeomDestroy(geom);
     }
     dGeomHeightfieldDataDestroy(heightfieldData);
@@ -61,13 +58,7 @@ uint32_t HeightFieldODE::getCategoryBits() { return static_cast<uint32_t>(dGeomG
 
 uint32_t HeightFieldODE::getCollideBits() { return static_cast<uint32_t>(dGeomGetCollideBits(geom)); }
 
-void HeightFieldODE::enable() {
-    if (!enabled) {
-        auto lock = core->collisionLock();
-        dSpaceAdd(space, geom);
-        enabled = true;
-    }
-}
+void HeightFieldODE::enable() { membership.join(geom); }
 
 void HeightFieldODE::disable() {}
 

@@ -3,6 +3,7 @@
 // surface; in the core's static space from creation to destruction. It cannot be moved.
 
 #include "qvPhysicsCoreODE/ICollisionObject.h"
+#include "qvPhysicsCoreODE/StaticSpaceMembership.h"
 
 #include <ode/ode.h>
 
@@ -34,18 +35,16 @@ public:
     glm::quat getRotation() override;
 
     dGeomID getGeom() const { return geom; }
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() const { return membership.isJoined(); }
 
 private:
     IPhysicsCore* core;  // not owned
     dHeightfieldDataID heightfieldData = nullptr;
     dGeomID geom = nullptr;
-    dSpaceID space = nullptr;         // not owned
+    StaticSpaceMembership membership;
     const int16_t* heights = nullptr;  // not owned
-    bool enabled = false;
     uint32_t categoryBits = 0;
     uint32_t collideBits = 0;
-    uint32_t spaceIndex = 0;
     int32_t widthSamples = 0;
     double width = 0.0;  // m
     int32_t depthSamples = 0;

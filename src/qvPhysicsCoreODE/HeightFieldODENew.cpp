@@ -27,7 +27,7 @@ HeightFieldODENew::HeightFieldODENew(IPhysicsCore* core, std::unique_ptr<Heightf
       offset(offset),
       position(position),
       core(core),
-      spaceIndex(spaceIndex),
+      membership(core, spaceIndex),
       heightfieldData(dGeomHeightfieldDataCreate()),
       dataCallback(std::move(dataCallback)),
       surfaceCallback(std::move(surfaceCallback)) {}
@@ -94,21 +94,9 @@ uint32_t HeightFieldODENew::getCategoryBits() { return static_cast<uint32_t>(dGe
 
 uint32_t HeightFieldODENew::getCollideBits() { return static_cast<uint32_t>(dGeomGetCollideBits(geom)); }
 
-void HeightFieldODENew::enable() {
-    if (!enabled) {
-        auto lock = core->collisionLock();
-        dSpaceAdd(core->getQuadTreeSpace(spaceIndex), geom);
-        enabled = true;
-    }
-}
+void HeightFieldODENew::enable() { membership.join(geom); }
 
-void HeightFieldODENew::disable() {
-    if (enabled) {
-        auto lock = core->collisionLock();
-        dSpaceRemove(core->getQuadTreeSpace(spaceIndex), geom);
-        enabled = false;
-    }
-}
+void HeightFieldODENew::disable() { membership.leave(geom); }
 
 void HeightFieldODENew::setPosition(const glm::dvec3&) { warnTransformRefused(); }
 

@@ -5,6 +5,7 @@
 
 #include "qvPhysicsCoreODE/HeightfieldCallbacks.h"
 #include "qvPhysicsCoreODE/ICollisionObject.h"
+#include "qvPhysicsCoreODE/StaticSpaceMembership.h"
 
 #include <ode/ode.h>
 
@@ -44,7 +45,7 @@ public:
     glm::quat getRotation() override;
 
     dGeomID getGeom() const { return geom; }
-    bool isEnabled() const { return enabled; }
+    bool isEnabled() const { return membership.isJoined(); }
     // Index of the surface cell along one axis for a world coordinate (x or z).
     int32_t cellIndex(double coordinate, double centre) const;
 
@@ -64,12 +65,11 @@ private:
     float offset = 0.0f;
     glm::dvec3 position{0.0};
     IPhysicsCore* core;  // not owned
-    uint32_t spaceIndex = 0;
+    StaticSpaceMembership membership;
     dHeightfieldDataID heightfieldData = nullptr;
     dGeomID geom = nullptr;
     std::unique_ptr<HeightfieldDataCallback> dataCallback;
     std::unique_ptr<HeightfieldSurfaceCallback> surfaceCallback;
-    bool enabled = false;
 };
 
 }  // namespace qv

@@ -2,8 +2,8 @@
 
 #include "qvPhysicsCoreODE/IPhysicsCore.h"
 
-#include "qvCommonMinimal/Log.h"
 #include "qvPhysicsCoreODE/PhysicsCore.h"
+#include "qvPhysicsCoreODE/PhysicsCoreExperimental.h"
 
 #include <gflags/gflags.h>
 
@@ -13,9 +13,7 @@ namespace qv {
 
 IPhysicsCore* createPhysicsCore(bool /*moreThanFourProcessors*/, ResourceManager* /*resourceManager*/) {
     if (FLAGS_use_experimental_ode) {
-        // The experimental core is not built on this platform yet: keep the world running.
-        getCategoryLogger(LogCategory::physics)
-            ->warn("use_experimental_ode is set but PhysicsCoreExperimental is not available; using PhysicsCore");
+        return new PhysicsCoreExperimental();
     }
     return new PhysicsCore();
 }

@@ -26,6 +26,7 @@ class CollisionBoxODE;
 class CollisionCapsuleODE;
 class InstancedCollisionBoxODE;
 class InstancedCollisionCapsuleODE;
+class InstancedCollisionMeshODE;
 class CollisionMeshODE;
 class ICollisionMeshData;
 class ResourceManager;
@@ -73,6 +74,13 @@ public:
         double radius, double length, const glm::vec3* positions, const glm::quat* rotations,
         const glm::vec3* scales, uint32_t count, uint32_t categoryBits, uint32_t collideBits,
         const SurfaceDef* surface, uint32_t spaceIndex, bool enable) = 0;
+    // Copies of one triangle mesh; vertexValues may be null when vertexValueCount is 0. Malformed
+    // arrays throw DataException.
+    virtual std::unique_ptr<InstancedCollisionMeshODE> createInstancedCollisionMesh(
+        const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+        const glm::vec3* positions, const glm::quat* rotations, const glm::vec3* scales, uint32_t count,
+        uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface, uint32_t spaceIndex,
+        const glm::vec4* vertexValues, uint32_t vertexValueCount, bool enable) = 0;
     // A triangle mesh on shared data; the collider keeps the data alive.
     virtual std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
                                                                   uint32_t categoryBits, uint32_t collideBits,
@@ -107,7 +115,8 @@ public:
                             IRigidBody* b) = 0;
     // Ray casts against the static geometry (never geometry on bodies); the closest hit wins.
     // A geom of markerCategory is passed through and only sets markerHit. twoSided hits back
-    // faces in this cast only. A non-finite direction gives the empty result.
+    // faces in this cast only. A non-finite direction gives the empty result; a zero one casts
+    // along x.
     virtual RayCastResult& rayCast(RayCastResult& out, const glm::dvec3& origin, const glm::dvec3& direction,
                                    dGeomID ray, int32_t markerCategory, bool twoSided) = 0;
     // Casts the core's own ray with the given length (m).

@@ -25,8 +25,10 @@ const dVector3 kStaticExtents = {kStaticExtent, kStaticExtent, kStaticExtent, 0.
 
 }  // namespace
 
-PhysicsCore::PhysicsCore() : ownerThread(std::this_thread::get_id()) {
-    getCategoryLogger(LogCategory::physics)->info("Creating PhysicsCore");
+PhysicsCore::PhysicsCore() : PhysicsCore("Creating PhysicsCore") {}
+
+PhysicsCore::PhysicsCore(const char* creationMessage) : ownerThread(std::this_thread::get_id()) {
+    getCategoryLogger(LogCategory::physics)->info(creationMessage);
 
     ensureOdeInitialised();
     initThread();

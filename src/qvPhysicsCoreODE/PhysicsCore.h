@@ -11,6 +11,14 @@
 
 namespace qv {
 
+// Surface parameters of a contact joint (soft, approximate friction, bouncing).
+struct ContactSurface {
+    double mu;
+    double bounce;
+    double softErp;
+    double softCfm;
+};
+
 class PhysicsCore : public IPhysicsCore {
 public:
     PhysicsCore();
@@ -42,6 +50,11 @@ public:
         double radius, double length, const glm::vec3* positions, const glm::quat* rotations,
         const glm::vec3* scales, uint32_t count, uint32_t categoryBits, uint32_t collideBits,
         const SurfaceDef* surface, uint32_t spaceIndex, bool enable) override;
+    std::unique_ptr<InstancedCollisionMeshODE> createInstancedCollisionMesh(
+        const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+        const glm::vec3* positions, const glm::quat* rotations, const glm::vec3* scales, uint32_t count,
+        uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface, uint32_t spaceIndex,
+        const glm::vec4* vertexValues, uint32_t vertexValueCount, bool enable) override;
     std::unique_ptr<CollisionMeshODE> createCollisionMesh(const std::shared_ptr<ICollisionMeshData>& meshData,
                                                           uint32_t categoryBits, uint32_t collideBits,
                                                           const SurfaceDef* surface, uint32_t spaceIndex,
@@ -112,13 +125,33 @@ public:
     // Number of collision passes run so far (a pass with collide false counts too).
     int32_t getCollisionPassCount() const { return collisionPassCount; }
 
+protected:
+    // For a core with other contact rules; creationMessage is its construction log line.
+    explicit PhysicsCore(const char* creationMessage);
+
+    // Mode flags, zeroed extras and the given set.
+    static void applySurface(dContact& contact, const ContactSurface& set);
+
+    // Turns the n > 0 contacts of a pair that passed the category test into contact joints
+    // (in the current contact group) and notifications.
+    virtual void handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contacts, int n);
+    // Surface of the contacts added with addContact.
+    virtual const ContactSurface& addedContactSurface() const;
+
+    // A box against a triangle mesh or height field, one of them ground or wall.
+    static bool isBoxOnGroundPair(dGeomID o1, dGeomID o2);
+    // Gives a box-on-ground contact its surface; false when its normal is too far off the up
+    // axis of b1 (or b2 when b1 is null) to keep.
+    static bool applyBoxOnGround(dContact& contact, dBodyID b1, dBodyID b2);
+    void notifyOverlap(dGeomID o1, dGeomID o2) const;
+    void notifyContact(const dContactGeom& contact, dGeomID o1, dGeomID o2, bool boxOnGround) const;
+
 private:
     // Contact generation between the body space and the static space. collide false renews
     // only the contacts against static geometry.
     void runCollisionPass(bool collide);
     static void nearCallback(void* data, dGeomID o1, dGeomID o2);
     void collidePair(dGeomID o1, dGeomID o2);
-    void handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contacts, int n);
 
     int32_t pairCount = 0;
     dWorldID world = nullptr;

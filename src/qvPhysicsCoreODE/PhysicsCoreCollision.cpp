@@ -39,31 +39,15 @@ constexpr double kMinGroundNormalY = 0.75;  // about 41 degrees off the body's u
 
 constexpr int kContactMode = dContactApprox1 | dContactSoftCFM | dContactSoftERP | dContactBounce;
 
-struct SurfaceSet {
-    double mu;
-    double bounce;
-    double softErp;
-    double softCfm;
-};
-
 // Single-precision constants where the tuned values were floats.
-constexpr SurfaceSet kDefaultSurface{0.55, static_cast<double>(0.1f), static_cast<double>(0.9f),
-                                     static_cast<double>(5e-5f)};
-constexpr SurfaceSet kMovableSurface{0.6, static_cast<double>(0.1f), static_cast<double>(0.4f),
-                                     static_cast<double>(5e-4f)};
-constexpr SurfaceSet kBoxOnGroundSurface{static_cast<double>(0.1f), 0.0, static_cast<double>(0.6f),
-                                         static_cast<double>(1e-4f)};
-constexpr SurfaceSet kAddedSurface{0.15, static_cast<double>(0.3f), static_cast<double>(0.9f),
-                                   static_cast<double>(1e-5f)};
-
-void applySurface(dContact& contact, const SurfaceSet& set) {
-    contact.surface.mode = kContactMode;
-    contact.surface.mu = set.mu;
-    contact.surface.bounce = set.bounce;
-    contact.surface.bounce_vel = 0.0;
-    contact.surface.soft_erp = set.softErp;
-    contact.surface.soft_cfm = set.softCfm;
-}
+constexpr ContactSurface kDefaultSurface{0.55, static_cast<double>(0.1f), static_cast<double>(0.9f),
+                                         static_cast<double>(5e-5f)};
+constexpr ContactSurface kMovableSurface{0.6, static_cast<double>(0.1f), static_cast<double>(0.4f),
+                                         static_cast<double>(5e-4f)};
+constexpr ContactSurface kBoxOnGroundSurface{static_cast<double>(0.1f), 0.0, static_cast<double>(0.6f),
+                                             static_cast<double>(1e-4f)};
+constexpr ContactSurface kAddedSurface{0.15, static_cast<double>(0.3f), static_cast<double>(0.9f),
+                                       static_cast<double>(1e-5f)};
 
 dContact blankContact() {
     dContact contact;
@@ -85,7 +69,7 @@ ICollisionObject* colliderOf(dGeomID geom) { return static_cast<ICollisionObject
 
 bool isGroundShape(int geomClass) { return geomClass == dTriMeshClass || geomClass == dHeightfieldClass; }
 
-bool isBoxOnGroundPair(dGeomID o1, dGeomID o2) {
+bool isBoxAgainstGroundShape(dGeomID o1, dGeomID o2) {
     const int k1 = dGeomGetClass(o1);
     const int k2 = dGeomGetClass(o2);
     return (k1 == dBoxClass && isGroundShape(k2)) || (k2 == dBoxClass && isGroundShape(k1));
@@ -105,6 +89,60 @@ bool restTest(dBodyID body) {
 }
 
 }  // namespace
+
+void PhysicsCore::applySurface(dContact& contact, const ContactSurface& set) {
+    contact.surface.mode = kContactMode;
+    contact.surface.mu = set.mu;
+    contact.surface.bounce = set.bounce;
+    contact.surface.bounce_vel = 0.0;
+    contact.surface.soft_erp = set.softErp;
+    contact.surface.soft_cfm = set.softCfm;
+}
+
+bool PhysicsCore::isBoxOnGroundPair(dGeomID o1, dGeomID o2) {
+    return ((categoryOf(o1) | categoryOf(o2)) & (kSurface | kWall)) != 0 && isBoxAgainstGroundShape(o1, o2);
+}
+
+bool PhysicsCore::applyBoxOnGround(dContact& contact, dBodyID b1, dBodyID b2) {
+    applySurface(contact, kBoxOnGroundSurface);
+    dBodyID reference = b1 != nullptr ? b1 : b2;
+    if (reference == nullptr) {
+        return true;
+    }
+    const dReal* worldNormal = contact.geom.normal;
+    dVector3 local;
+    dBodyVectorFromWorld(reference, worldNormal[0], worldNormal[1], worldNormal[2], local);
+    return !(local[1] < kMinGroundNormalY);  // NaN keeps the contact
+}
+
+void PhysicsCore::notifyOverlap(dGeomID o1, dGeomID o2) const {
+    if (collisionCallback == nullptr) {
+        return;
+    }
+    OverlapInfo info;
+    info.objectA = colliderOf(o1);
+    info.objectB = colliderOf(o2);
+    info.bodyA = rigidBodyOf(dGeomGetBody(o1));
+    info.bodyB = rigidBodyOf(dGeomGetBody(o2));
+    collisionCallback->onOverlap(info);
+}
+
+void PhysicsCore::notifyContact(const dContactGeom& contact, dGeomID o1, dGeomID o2, bool boxOnGround) const {
+    if (collisionCallback == nullptr) {
+        return;
+    }
+    CollisionContactInfo info;
+    info.position = toDvec3(contact.pos);
+    info.normal = toDvec3(contact.normal);
+    info.depth = contact.depth;
+    info.objectA = colliderOf(o1);
+    info.objectB = colliderOf(o2);
+    info.bodyA = rigidBodyOf(dGeomGetBody(o1));
+    info.bodyB = rigidBodyOf(dGeomGetBody(o2));
+    info.flag = false;
+    info.boxOnGround = boxOnGround;
+    collisionCallback->onCollision(info);
+}
 
 void PhysicsCore::runCollisionPass(bool collide) {
     // ODE's collision is not thread-safe: keep ray casts of other threads out of the pass.
@@ -149,13 +187,12 @@ void PhysicsCore::collidePair(dGeomID o1, dGeomID o2) {
     const int maxContacts = bothBodies ? kMaxBodyBodyContacts : kMaxStaticContacts;
     const int n = dCollide(o1, o2, maxContacts, contacts.data(), sizeof(dContactGeom));
     if (n > 0) {
+        stats.contactsGenerated += n;
         handlePair(o1, o2, contacts.data(), n);
     }
 }
 
 void PhysicsCore::handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contacts, int n) {
-    stats.contactsGenerated += n;
-
     const uint32_t c1 = categoryOf(o1);
     const uint32_t c2 = categoryOf(o2);
     dBodyID b1 = dGeomGetBody(o1);
@@ -177,18 +214,13 @@ void PhysicsCore::handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contact
     }
 
     if (overlapOnly || ignored) {
-        if (((c1 | c2) & kIgnore) == 0 && collisionCallback != nullptr) {
-            OverlapInfo info;
-            info.objectA = colliderOf(o1);
-            info.objectB = colliderOf(o2);
-            info.bodyA = rigidBodyOf(b1);
-            info.bodyB = rigidBodyOf(b2);
-            collisionCallback->onOverlap(info);
+        if (((c1 | c2) & kIgnore) == 0) {
+            notifyOverlap(o1, o2);
         }
         return;
     }
 
-    const bool groundPair = ((c1 | c2) & (kSurface | kWall)) != 0 && isBoxOnGroundPair(o1, o2);
+    const bool groundPair = isBoxOnGroundPair(o1, o2);
     dGeomID target = nullptr;
     dGeomID other = nullptr;
     if (movable) {
@@ -213,18 +245,7 @@ void PhysicsCore::handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contact
             }
         }
 
-        bool keep = true;
-        if (groundPair) {
-            dBodyID reference = b1 != nullptr ? b1 : b2;
-            if (reference != nullptr) {
-                const dReal* worldNormal = contact.geom.normal;
-                dVector3 local;
-                dBodyVectorFromWorld(reference, worldNormal[0], worldNormal[1], worldNormal[2], local);
-                keep = !(local[1] < kMinGroundNormalY);  // NaN keeps the contact
-            }
-            applySurface(contact, kBoxOnGroundSurface);
-        }
-        if (!keep) {
+        if (groundPair && !applyBoxOnGround(contact, b1, b2)) {
             continue;
         }
 
@@ -240,26 +261,14 @@ void PhysicsCore::handlePair(dGeomID o1, dGeomID o2, const dContactGeom* contact
             }
         }
 
-        if (collisionCallback != nullptr) {
-            CollisionContactInfo info;
-            info.position = toDvec3(contact.geom.pos);
-            info.normal = toDvec3(contact.geom.normal);
-            info.depth = contact.geom.depth;
-            info.objectA = colliderOf(o1);
-            info.objectB = colliderOf(o2);
-            info.bodyA = rigidBodyOf(b1);
-            info.bodyB = rigidBodyOf(b2);
-            info.flag = false;
-            info.boxOnGround = groundPair;
-            collisionCallback->onCollision(info);
-        }
+        notifyContact(contact.geom, o1, o2, groundPair);
     }
 }
 
 void PhysicsCore::addContact(const glm::dvec3& position, const glm::dvec3& normal, double depth, IRigidBody* a,
                              IRigidBody* b) {
     dContact contact = blankContact();
-    applySurface(contact, kAddedSurface);
+    applySurface(contact, addedContactSurface());
     contact.geom.pos[0] = position.x;
     contact.geom.pos[1] = position.y;
     contact.geom.pos[2] = position.z;
@@ -274,6 +283,8 @@ void PhysicsCore::addContact(const glm::dvec3& position, const glm::dvec3& norma
     dJointID joint = dJointCreateContact(world, externalContacts, &contact);
     dJointAttach(joint, odeBody(a), odeBody(b));
 }
+
+const ContactSurface& PhysicsCore::addedContactSurface() const { return kAddedSurface; }
 
 void PhysicsCore::addContactJoint(const dContact& contact, dBodyID b1, dBodyID b2) {
     dJointID joint = dJointCreateContact(world, currentContacts, &contact);

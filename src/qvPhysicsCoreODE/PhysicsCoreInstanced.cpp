@@ -1,5 +1,6 @@
 #include "qvPhysicsCoreODE/InstancedCollisionBoxODE.h"
 #include "qvPhysicsCoreODE/InstancedCollisionCapsuleODE.h"
+#include "qvPhysicsCoreODE/InstancedCollisionMeshODE.h"
 #include "qvPhysicsCoreODE/PhysicsCore.h"
 
 namespace qv {
@@ -18,6 +19,16 @@ std::unique_ptr<InstancedCollisionCapsuleODE> PhysicsCore::createInstancedCollis
     bool enable) {
     return std::make_unique<InstancedCollisionCapsuleODE>(this, radius, length, positions, rotations, scales, count,
                                                           categoryBits, collideBits, surface, spaceIndex, enable);
+}
+
+std::unique_ptr<InstancedCollisionMeshODE> PhysicsCore::createInstancedCollisionMesh(
+    const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+    const glm::vec3* positions, const glm::quat* rotations, const glm::vec3* scales, uint32_t count,
+    uint32_t categoryBits, uint32_t collideBits, const SurfaceDef* surface, uint32_t spaceIndex,
+    const glm::vec4* vertexValues, uint32_t vertexValueCount, bool enable) {
+    return std::make_unique<InstancedCollisionMeshODE>(this, vertices, vertexCount, indices, indexCount, positions,
+                                                       rotations, scales, count, categoryBits, collideBits, surface,
+                                                       spaceIndex, vertexValues, vertexValueCount, enable);
 }
 
 }  // namespace qv

@@ -89,7 +89,9 @@ private:
 void searchRay(RaySearch& search, dSpaceID staticSpace, const glm::dvec3& origin, const glm::dvec3& direction,
                dGeomID ray, int32_t markerCategory) {
     search.markerCategory = static_cast<uint32_t>(markerCategory);
-    dGeomRaySet(ray, origin.x, origin.y, origin.z, direction.x, direction.y, direction.z);
+    // ODE aborts on a zero direction instead of casting along x as its normalisation intends.
+    const glm::dvec3 cast = direction == glm::dvec3(0.0) ? glm::dvec3(1.0, 0.0, 0.0) : direction;
+    dGeomRaySet(ray, origin.x, origin.y, origin.z, cast.x, cast.y, cast.z);
     dSpaceCollide2(ray, reinterpret_cast<dGeomID>(staticSpace), &search, &rayNearCallback);
 }
 

@@ -24,7 +24,9 @@
 
 namespace qv {
 
+class IRayCaster;
 class JobQueue;
+class PhysicsEngine;
 
 class DynamicTrack {
 public:
@@ -121,13 +123,33 @@ public:
 
     DynamicTrackHeights getHeights() const { return heights_; }
     DynamicTrackHeights& mutableHeights() { return heights_; }
+    // Replaces the heights by a copy; callers hold updateMutex().
+    void setHeights(const DynamicTrackHeights& heights) { heights_ = heights; }
     // Rebuilds the factor map, the live map and the master active list from the write
     // table; takes updateMutex() itself.
     void resetWorkingMaps();
     // Every active patch from its factor and the session's starting levels.
     void applyInitialStatus(float rubberLevel, float wetnessLevel, float marblesLevel);
 
+    // Surface height scan.
+
+    // Scans the front tile of pendingScanTiles() with vertical rays against the world's back
+    // end and drops it from the queue; drivable ground found in other tiles queues them.
+    // Once per step under updateMutex(), while the back end is idle; nothing while the
+    // world has no track.
+    void scanNextTile(PhysicsEngine& world);
+    // Probes the patch and its eight neighbours from the reference height (m), storing the
+    // heights found; marks the patch scanned and returns true.
+    bool scanPatch(PhysicsEngine& world, int32_t tile, int32_t patch, float height);
+    // Brings a tile with height samples into use for marks; false when it has none.
+    bool prepareWaterTile(int32_t tile);
+    int32_t patchesScanned() const { return patchesScanned_; }
+
 private:
+    struct RayCasterRelease {
+        void operator()(IRayCaster* ray) const;
+    };
+
     // Tiles whose water flow may touch each other's patches, run together in batch order.
     std::vector<std::vector<int32_t>> waterJobGroups(const std::vector<int32_t>& batch) const;
     // Writes the extremes it sees into minima and maxima, so parallel jobs keep their own.
@@ -161,6 +183,7 @@ private:
     } slices_;
     int32_t patchesScanned_ = 0;
     int32_t patchesScannedInTile_ = 0;
+    std::unique_ptr<IRayCaster, RayCasterRelease> scanRay_;  // made on the first scan
     int32_t tileCursor_ = 0;  // next batch's position in the active list
     double timeStep_;         // s
     DynamicTrackPatch patchMinima_{100.0f, 100.0f, 100.0f};

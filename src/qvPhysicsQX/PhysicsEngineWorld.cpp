@@ -8,6 +8,8 @@
 #include "qvCommonMinimal/Log.h"
 #include "qvPhysicsCoreODE/IPhysicsCore.h"
 #include "qvPhysicsCoreODE/IRigidBody.h"
+#include "qvPhysicsQX/Track.h"
+#include "qvPhysicsQX/ai/CarAwarenessPredictionManager.h"
 
 #include <gflags/gflags.h>
 
@@ -20,30 +22,6 @@ DECLARE_bool(physics_no_collision_skip);
 namespace qv {
 
 namespace {
-
-// A copy of a contact or overlap whose first body is a car's when only the second was.
-template <typename Info>
-Info carBodyFirst(const Info& info, const std::vector<std::unique_ptr<IPhysicsCar>>& cars) {
-    auto isCarBody = [&cars](const IRigidBody* body) {
-        return body != nullptr &&
-               std::any_of(cars.begin(), cars.end(), [body](const auto& car) { return car->getBody() == body; });
-    };
-    Info ordered = info;
-    if (!isCarBody(info.bodyA) && isCarBody(info.bodyB)) {
-        std::swap(ordered.bodyA, ordered.bodyB);
-        std::swap(ordered.objectA, ordered.objectB);
-    }
-    return ordered;
-}
-
-// Each car whose body is one of the two.
-template <typename Info, typename Notify>
-void forEachCarOf(const Info& ordered, const std::vector<std::unique_ptr<IPhysicsCar>>& cars, Notify notify) {
-    for (const auto& car : cars) {
-        IRigidBody* body = car->getBody();
-        if (body != nullptr && (body == ordered.bodyA || body == ordered.bodyB)) notify(*car);
-    }
-}
 
 constexpr uint32_t kCollideEvery = 3;  // steps per collision pass asked of the back end
 
@@ -64,6 +42,7 @@ PhysicsEngine::PhysicsEngine(ResourceManager* resourceManager, bool noPrediction
     core = physicsCore != nullptr ? physicsCore : createPhysicsCore(processors > 4, resourceManager);
     simTime = getTimeMs();
     core->setCollisionCallback(this);
+    if (!noPrediction) predictionManager = std::make_unique<CarAwarenessPredictionManager>(resourceManager);
 }
 
 PhysicsEngine::~PhysicsEngine() {
@@ -73,6 +52,9 @@ PhysicsEngine::~PhysicsEngine() {
     motionOutput.reset();
     // Cars hold bodies of the back end: they go first.
     cars.clear();
+    // The track and the dynamic track hold colliders of the back end: they go before it.
+    track.reset();
+    dynamicTrack.reset();
     core->setCollisionCallback(nullptr);
     core->release();
     core = nullptr;
@@ -96,18 +78,6 @@ void PhysicsEngine::waitForJobs() {
     }
 }
 
-IPhysicsCar* PhysicsEngine::addCar(std::unique_ptr<IPhysicsCar> car) {
-    assert(car != nullptr);
-    cars.push_back(std::move(car));
-    return cars.back().get();
-}
-
-void PhysicsEngine::removeCar(IPhysicsCar* car) {
-    waitForJobs();
-    releaseFocusedCar(car);
-    std::erase_if(cars, [car](const std::unique_ptr<IPhysicsCar>& owned) { return owned.get() == car; });
-}
-
 void PhysicsEngine::addPreStepCallback(uint64_t owner, PreStepCallback callback) {
     assert(callback);
     preStepCallbacks.push_back({owner, std::move(callback)});
@@ -121,6 +91,7 @@ void PhysicsEngine::addPostStepCallback(uint64_t owner, PostStepCallback callbac
 void PhysicsEngine::removeCallbacks(uint64_t owner) {
     std::erase_if(preStepCallbacks, [owner](const auto& entry) { return entry.owner == owner; });
     std::erase_if(postStepCallbacks, [owner](const auto& entry) { return entry.owner == owner; });
+    std::erase_if(collisionListeners, [owner](const auto& entry) { return entry.owner == owner; });
 }
 
 void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
@@ -133,6 +104,7 @@ void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
     }
 
     core->prepareStep();
+    if (track != nullptr) track->update(dt);
 
     const double carPhaseStart = getPerformanceTimeMs();
     runCarPhase(dt);
@@ -140,13 +112,17 @@ void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
 
     collideStep = stepCounter % kCollideEvery == 0;
     core->step(static_cast<double>(dt), collideStep || FLAGS_physics_no_collision_skip);
+    updateDynamicTrack();
     updateMotionOutput(dt);
+    if (predictionManager != nullptr && !noPrediction) predictionManager->update(simTime);
 
     lastCoreStats = core->getStats();
 
     for (auto& car : cars) {
         car->postStep(dt);
     }
+    // Remote cars: their post-steps and dynamic-track marks come here once the world holds them.
+    pruneCollisionRecords();
     for (const auto& entry : postStepCallbacks) {
         entry.callback(simTime);
     }
@@ -179,18 +155,23 @@ void PhysicsEngine::runCarPhase(float dt) {
     }
 }
 
-void PhysicsEngine::onCollision(const CollisionContactInfo& info) {
-    const CollisionContactInfo ordered = carBodyFirst(info, cars);
-    forEachCarOf(ordered, cars, [&](IPhysicsCar& car) { car.onCollision(ordered); });
-    if (ordered.bodyA != nullptr && ordered.bodyB != nullptr) {
-        ordered.bodyA->collisionMarker = 1.0f;
-        ordered.bodyB->collisionMarker = 1.0f;
+void PhysicsEngine::updateDynamicTrack() {
+    if (dynamicTrack == nullptr) return;
+    std::lock_guard<std::mutex> lock(dynamicTrack->updateMutex());
+    for (auto& car : cars) {
+        if (car->pendingDeposits.empty()) continue;
+        dynamicTrack->applyDeposits(car->pendingDeposits);
+        car->pendingDeposits.clear();
     }
-}
-
-void PhysicsEngine::onOverlap(const OverlapInfo& info) {
-    const OverlapInfo ordered = carBodyFirst(info, cars);
-    forEachCarOf(ordered, cars, [&](IPhysicsCar& car) { car.onOverlap(ordered); });
+    if (!pendingTrackDeposits.empty()) {
+        dynamicTrack->applyDeposits(pendingTrackDeposits);
+        pendingTrackDeposits.clear();
+    }
+    if (dynamicTrackActive) {
+        if (dynamicTrack->simulateWater()) dynamicTrack->scanNextTile(*this);
+        dynamicTrack->update(jobQueue.get(), &jobCounter);
+    }
+    airTemperature = static_cast<double>(dynamicTrack->climate().airTemperature);
 }
 
 }  // namespace qv

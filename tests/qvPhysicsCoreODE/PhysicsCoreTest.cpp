@@ -1,15 +1,9 @@
 #include "PhysicsCoreFixture.h"
 
 #include "qvPhysicsCoreODE/CollisionBoxODE.h"
-#include "support/CapturedLog.h"
 
-#include <gflags/gflags.h>
-
-#include <algorithm>
 #include <thread>
 #include <vector>
-
-DECLARE_bool(use_experimental_ode);
 
 namespace qv::test {
 namespace {
@@ -165,23 +159,6 @@ TEST_F(PhysicsCoreTest, ColliderSpaceChangesFromManyThreadsAreSerialised) {
         thread.join();
     }
     EXPECT_EQ(geomCount(core->getQuadTreeSpace(3)), kThreads);
-}
-
-TEST(PhysicsCoreFactoryTest, ExperimentalFlagFallsBackToAWorkingCoreWithAWarning) {
-    gflags::FlagSaver flags;
-    for (bool experimental : {false, true}) {
-        SCOPED_TRACE(experimental);
-        FLAGS_use_experimental_ode = experimental;
-        CapturedLog log;
-        std::unique_ptr<IPhysicsCore, CoreDeleter> core(createPhysicsCore(true, nullptr));
-        ASSERT_NE(core, nullptr);
-        const auto messages = log.messages();
-        EXPECT_NE(std::find(messages.begin(), messages.end(), "Creating PhysicsCore"), messages.end());
-        const bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string& message) {
-            return message.find("PhysicsCoreExperimental is not available") != std::string::npos;
-        });
-        EXPECT_EQ(warned, experimental);
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "SpringBoxCar.h"
 #include "qvCommon/JobQueue.h"
 #include "qvPhysicsCoreODE/PhysicsCore.h"
+#include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/PhysicsEngine.h"
 
 #include <gflags/gflags.h>
@@ -34,8 +35,12 @@ protected:
         }
     }
     int collisionPasses() const { return dynamic_cast<PhysicsCore&>(*world->getPhysicsCore()).getCollisionPassCount(); }
+    void addGround(const MeshGroundShape& shape, uint32_t categoryBits = 0x001) {
+        ground = makeMeshGround(*world->getPhysicsCore(), shape, categoryBits);
+    }
 
     std::unique_ptr<PhysicsEngine> world = std::make_unique<PhysicsEngine>(nullptr, true);
+    std::unique_ptr<CollisionMeshODE> ground;  // goes before the world's core
 };
 
 TEST_F(PhysicsEngineTest, IntegratesEveryStepAndCollidesOnEveryThirdUnlessSkippingIsOff) {
@@ -88,12 +93,15 @@ TEST_F(PhysicsEngineTest, StepRunsCallbacksAndCarPhasesInOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pre2"}));
 }
 
-TEST_F(PhysicsEngineTest, QueuedContactActsForOneStepAndIsHandedOverOnce) {
-    // High above the ground the springs are slack: without the contact the box falls freely.
+TEST_F(PhysicsEngineTest, ScriptedContactIsHandedOverInTheNextStepAndActsForOneStep) {
+    // High above the ground the rays find nothing: without the contact the box falls freely.
     SpringBoxCar* held = addCar(1, glm::dvec3(0.0, 10.0, 0.0));
     SpringBoxCar* falling = addCar(2, glm::dvec3(20.0, 10.0, 0.0));
-    const glm::dvec3 position = held->getBody()->getPosition();
-    held->contacts.push_back({position, glm::dvec3(0.0, 1.0, 0.0), 0.05, held->getBody(), nullptr});
+    held->scriptContact(2, {glm::dvec3(0.0, 10.0, 0.0), glm::dvec3(0.0, 1.0, 0.0), 0.05, held->getBody(), nullptr});
+
+    stepWorld(2);  // queued in the second step's job, not yet handed over
+    EXPECT_EQ(held->contacts.size(), 1u);
+    EXPECT_LT(held->getBody()->getLinearVelocity().y, 0.0);
 
     stepWorld(1);
     EXPECT_TRUE(held->contacts.empty());
@@ -106,37 +114,159 @@ TEST_F(PhysicsEngineTest, QueuedContactActsForOneStepAndIsHandedOverOnce) {
     EXPECT_NEAR(held->getBody()->getLinearVelocity().y - before, -9.806 * kDt, 1e-4);
 }
 
-TEST_F(PhysicsEngineTest, SpringCarSettlesAtItsLoadedHeight) {
-    SpringBoxCar* car = addCar(3, glm::dvec3(0.0, 1.3, 0.0));
-    stepWorld(3000);
-    const double compression = SpringBoxCar::kMass * 9.806 / (4.0 * SpringBoxCar::kStiffness);
-    const double expected = SpringBoxCar::kGroundHeight + SpringBoxCar::kRestLength - compression + 0.6;
-    EXPECT_NEAR(car->getBody()->getPosition().y, expected, 0.01);
-    EXPECT_NEAR(car->getBody()->getLinearVelocity().y, 0.0, 0.02);
+TEST_F(PhysicsEngineTest, ScriptedCollisionEventsReachTheWorldsListenersOnceWithin100Ms) {
+    world->initThread({~0ull, ~0ull});  // cars stepped as jobs
+    SpringBoxCar* a = addCar(1);
+    SpringBoxCar* b = addCar(2, glm::dvec3(5.0, 1.0, 0.0));
+    std::vector<CarCollisionListenerEvent> heard;
+    world->addCollisionListener(9, [&](const CarCollisionListenerEvent& event) { heard.push_back(event); });
+
+    const auto event = [](const IRigidBody* other, double impactSpeed, int32_t colliderGroup) {
+        OnCollisionEvent e;
+        e.otherBody = other;
+        e.impactSpeed = impactSpeed;
+        e.colliderGroup = colliderGroup;
+        return e;
+    };
+    a->scriptEvent(1, event(b->getBody(), 20.0, 4));
+    a->scriptEvent(2, event(b->getBody(), 25.0, 4));  // 99 ms on: merged
+    b->scriptEvent(2, event(nullptr, 5.0, 2));          // a wall
+    a->scriptEvent(3, event(b->getBody(), 30.0, 4));  // 100 ms on
+    for (const double time : {1000.0, 1099.0, 1100.0}) {
+        world->step(kDt, time, time);
+    }
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].carId, a->carId);
+    EXPECT_TRUE(heard[0].hasOtherCar);
+    EXPECT_EQ(heard[0].otherCarId, b->carId);
+    EXPECT_EQ(heard[0].impactSpeed, 20.0);
+    EXPECT_EQ(heard[1].carId, b->carId);
+    EXPECT_FALSE(heard[1].hasOtherCar);
+    EXPECT_EQ(heard[1].colliderGroup, 2);
+    EXPECT_EQ(heard[2].carId, a->carId);
+    EXPECT_EQ(heard[2].impactSpeed, 30.0);
 }
 
-// The full state of every car after a fixed scenario, bit for bit.
-std::vector<double> runScenario(const std::vector<uint64_t>* workers, int steps) {
+TEST_F(PhysicsEngineTest, FixedWheelSamplesLayRubberOnlyWhenTheWheelsSlip) {
+    // A 2048 m grid round the origin of 8 m tiles; the car stands on the tile from (0, 0) to (8, 8).
+    constexpr int32_t kTile = 128 + 256 * 128;
+    struct Case {
+        float slip;
+        bool laysRubber;
+    };
+    const Case cases[] = {
+        {0.3f, true},   // wheels spinning on the spot
+        {0.0f, false},  // same speed, no slip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slip);
+        ground.reset();
+        world = std::make_unique<PhysicsEngine>(nullptr, true);
+        addGround({.cells = 4, .size = 40.0});
+        TrackData data;
+        data.mutable_dynamictrack()->set_track_extension_m(2048.0f);
+        world->dynamicTrack = std::make_unique<DynamicTrack>(data, 1, 0.003);
+        world->dynamicTrack->setSimulateWater(false);
+        world->dynamicTrack->ensureTile(kTile);
+        auto owned = std::make_unique<SpringBoxCar>(world->getPhysicsCore(), glm::dvec3(4.0, 1.1, 4.0), 5, world.get());
+        owned->fixedWheelSpeed = {40.0f, 40.0f, 40.0f, 40.0f};
+        owned->fixedWheelSlip = {c.slip, c.slip, c.slip, c.slip};
+        SpringBoxCar* car = static_cast<SpringBoxCar*>(world->addCar(std::move(owned)));
+
+        stepWorld(100);
+        float rubber = 0.0f;
+        for (const DynamicTrackPatch& patch : world->dynamicTrack->writeTable().tiles[kTile]) {
+            rubber += patch.rubber;
+        }
+        EXPECT_EQ(rubber > 0.0f, c.laysRubber);
+        EXPECT_TRUE(car->pendingDeposits.empty());  // all laid by the world
+        EXPECT_TRUE(car->wheelTraces[0].valid);
+    }
+}
+
+TEST_F(PhysicsEngineTest, SpringRaysHoldTheCarOnlyOnGroundTheyCollideWith) {
+    struct Case {
+        uint32_t groundCategory;
+        bool held;
+    };
+    const Case cases[] = {
+        {0x001, true},   // road surface
+        {0x020, true},   // marbles: the tyres' rays see them too
+        {0x002, false},  // a wall lying flat: the rays pass, no hit, no force
+    };
+    constexpr double kGroundHeight = 2.0;  // m
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groundCategory);
+        ground.reset();
+        world = std::make_unique<PhysicsEngine>(nullptr, true);
+        addGround({.cells = 4, .size = 40.0, .height = kGroundHeight}, c.groundCategory);
+        SpringBoxCar* car = addCar(3, glm::dvec3(0.0, kGroundHeight + 1.3, 0.0));
+        stepWorld(3000);  // 9 s
+
+        const glm::dvec3 position = car->getBody()->getPosition();
+        const glm::dvec3 velocity = car->getBody()->getLinearVelocity();
+        if (!c.held) {
+            EXPECT_LT(position.y, kGroundHeight - 100.0);
+            EXPECT_LT(velocity.y, -80.0);
+            for (int i = 0; i < SpringBoxCar::kCorners; ++i) {
+                EXPECT_FALSE(car->groundHits[i].hit);
+                EXPECT_EQ(car->springForces[i], 0.0);
+            }
+            continue;
+        }
+        const double compression = SpringBoxCar::kMass * 9.806 / (4.0 * SpringBoxCar::kStiffness);
+        EXPECT_NEAR(position.y, kGroundHeight + SpringBoxCar::kRestLength - compression + 0.6, 0.01);
+        EXPECT_NEAR(velocity.y, 0.0, 0.02);
+        double total = 0.0;
+        for (int i = 0; i < SpringBoxCar::kCorners; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(car->groundHits[i].hit);
+            EXPECT_EQ(car->groundHits[i].object, ground.get());
+            EXPECT_NEAR(car->groundHits[i].distance, SpringBoxCar::kRestLength - compression, 0.01);
+            total += car->springForces[i];
+        }
+        EXPECT_NEAR(total, SpringBoxCar::kMass * 9.806, 0.02 * SpringBoxCar::kMass * 9.806);
+        // The ground's drag keeps the random pushes from carrying the car away.
+        EXPECT_LT(glm::length(glm::dvec2(position.x, position.z)), 2.0);
+    }
+}
+
+// The full state of every car after a fixed scenario on a wavy mesh ground, bit for bit.
+struct ScenarioResult {
+    std::vector<double> state;
+    bool allHeld = true;  // every spring ray found the ground in the last step
+};
+
+ScenarioResult runScenario(const std::vector<uint64_t>* workers, int steps) {
     PhysicsEngine world(nullptr, true);
     if (workers != nullptr) {
         world.initThread(*workers);
     }
+    const MeshGroundShape shape{.cells = 16, .size = 80.0, .height = 0.0, .relief = 0.3};
+    auto ground = makeMeshGround(*world.getPhysicsCore(), shape);
     std::vector<SpringBoxCar*> cars;
     for (uint32_t i = 0; i < 3; ++i) {
-        auto car = std::make_unique<SpringBoxCar>(world.getPhysicsCore(), glm::dvec3(5.0 * i, 1.2, 0.0), 100 + i);
+        const double x = 5.0 * i;
+        auto car = std::make_unique<SpringBoxCar>(world.getPhysicsCore(),
+                                                  glm::dvec3(x, shape.heightAt(x, 0.0) + 1.2, 0.0), 100 + i);
         cars.push_back(static_cast<SpringBoxCar*>(world.addCar(std::move(car))));
     }
     for (int i = 0; i < steps; ++i) {
         world.step(kDt, 3.0 * (i + 1), 3.0 * (i + 1));
     }
-    std::vector<double> state;
+    ScenarioResult result;
     for (SpringBoxCar* car : cars) {
         for (const glm::dvec3& v : {car->getBody()->getPosition(), car->getBody()->getLinearVelocity(),
                                     car->getBody()->getAngularVelocity()}) {
-            state.insert(state.end(), {v.x, v.y, v.z});
+            result.state.insert(result.state.end(), {v.x, v.y, v.z});
+        }
+        result.state.insert(result.state.end(), car->springForces.begin(), car->springForces.end());
+        for (const RayCastResult& hit : car->groundHits) {
+            result.allHeld = result.allHeld && hit.hit;
         }
     }
-    return state;
+    return result;
 }
 
 bool bitIdentical(const std::vector<double>& a, const std::vector<double>& b) {
@@ -148,17 +278,19 @@ TEST(PhysicsEngineDeterminismTest, CarsAsParallelJobsMatchTheSequentialRunBitFor
     const std::vector<uint64_t> noWorkers;
     const std::vector<uint64_t> fourWorkers(4, ~0ull);
 
-    const std::vector<double> inline_ = runScenario(nullptr, kSteps);  // no queue: one after another
-    const std::vector<double> onPhysicsThread = runScenario(&noWorkers, kSteps);
-    const std::vector<double> parallel = runScenario(&fourWorkers, kSteps);
-    const std::vector<double> parallelAgain = runScenario(&fourWorkers, kSteps);
+    const ScenarioResult inline_ = runScenario(nullptr, kSteps);  // no queue: one after another
+    const ScenarioResult onPhysicsThread = runScenario(&noWorkers, kSteps);
+    const ScenarioResult parallel = runScenario(&fourWorkers, kSteps);
+    const ScenarioResult parallelAgain = runScenario(&fourWorkers, kSteps);
 
-    EXPECT_TRUE(bitIdentical(inline_, onPhysicsThread));
-    EXPECT_TRUE(bitIdentical(inline_, parallel));
-    EXPECT_TRUE(bitIdentical(parallel, parallelAgain));
-    // The random pushes moved the cars: the comparison is not of resting boxes.
-    EXPECT_NE(inline_[0], 0.0);
-    EXPECT_NE(inline_[2], 0.0);
+    EXPECT_TRUE(bitIdentical(inline_.state, onPhysicsThread.state));
+    EXPECT_TRUE(bitIdentical(inline_.state, parallel.state));
+    EXPECT_TRUE(bitIdentical(parallel.state, parallelAgain.state));
+    // The cars stood on their rays and the random pushes moved them: the comparison is not
+    // of resting or falling boxes.
+    EXPECT_TRUE(inline_.allHeld);
+    EXPECT_NE(inline_.state[0], 0.0);
+    EXPECT_NE(inline_.state[2], 0.0);
 }
 
 TEST_F(PhysicsEngineTest, CarsWithDifferentSeedsTakeDifferentPaths) {

@@ -1,0 +1,106 @@
+#include "qvPhysicsCoreODE/InstancedCollisionMeshODE.h"
+
+#include "qvCommonMinimal/Exceptions.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace qv {
+
+namespace {
+
+// The arrays come from content files; ODE would read past them on a bad index, and aborts
+// the process on a mesh without triangles.
+void checkMeshArrays(const int32_t* indices, int32_t vertexCount, int32_t indexCount) {
+    if (vertexCount < 0 || indexCount <= 0 || indexCount % 3 != 0) {
+        throw DataException(fmt::format("Instanced collision mesh with {} vertices and {} indices is malformed",
+                                        vertexCount, indexCount));
+    }
+    for (int32_t i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            throw DataException(fmt::format("Instanced collision mesh index {} out of range for {} vertices",
+                                            indices[i], vertexCount));
+        }
+    }
+}
+
+}  // namespace
+
+InstancedCollisionMeshODE::InstancedCollisionMeshODE(IPhysicsCore* core, const glm::dvec3* vertices,
+                                                     int32_t vertexCount, const int32_t* indices, int32_t indexCount,
+                                                     const glm::vec3* positions, const glm::quat* rotations,
+                                                     const glm::vec3* scales, uint32_t count, uint32_t categoryBits,
+                                                     uint32_t collideBits, const SurfaceDef* surface,
+                                                     uint32_t spaceIndex, const glm::vec4* vertexValues,
+                                                     uint32_t vertexValueCount, bool enable)
+    : BaseInstancedCollisionOjectODE(core, surface, spaceIndex),
+      vertexValueCount(vertexValueCount),
+      indexCount(indexCount),
+      vertexCount(vertexCount) {
+    checkMeshArrays(indices, vertexCount, indexCount);
+
+    this->indices = std::make_unique<int32_t[]>(static_cast<size_t>(indexCount));
+    std::copy_n(indices, indexCount, this->indices.get());
+    if (vertexValueCount > 0) {
+        this->vertexValues = std::make_unique<glm::vec4[]>(vertexValueCount);
+        std::copy_n(vertexValues, vertexValueCount, this->vertexValues.get());
+    }
+
+    // Half-sizes of the unscaled vertex box; its offset from the mesh origin is not counted.
+    glm::dvec3 halfSizes(0.0);
+    if (vertexCount > 0) {
+        glm::dvec3 least = vertices[0];
+        glm::dvec3 greatest = vertices[0];
+        for (int32_t i = 1; i < vertexCount; ++i) {
+            least = glm::min(least, vertices[i]);
+            greatest = glm::max(greatest, vertices[i]);
+        }
+        halfSizes = (greatest - least) * 0.5;
+    }
+
+    // Builds every distinct scale's data in order of first use, before the copies need it.
+    std::map<ScaleKey, size_t> entryOfKey;
+    for (uint32_t i = 0; i < count; ++i) {
+        const glm::vec3 scale = scales != nullptr ? scales[i] : glm::vec3(1.0f);
+        const auto [entry, isNew] = entryOfKey.try_emplace(scaleKey(scale), meshDatas.size());
+        if (!isNew) {
+            continue;
+        }
+        std::vector<double>& copy = scaledVertices.emplace_back(static_cast<size_t>(vertexCount) * 3);
+        const glm::dvec3 s(scale);
+        for (int32_t v = 0; v < vertexCount; ++v) {
+            copy[3 * v] = vertices[v].x * s.x;
+            copy[3 * v + 1] = vertices[v].y * s.y;
+            copy[3 * v + 2] = vertices[v].z * s.z;
+        }
+        dTriMeshDataID data = dGeomTriMeshDataCreate();
+        dGeomTriMeshDataBuildDouble(data, copy.data(), 3 * sizeof(double), vertexCount, this->indices.get(),
+                                    indexCount, 3 * sizeof(int32_t));
+        dGeomTriMeshDataPreprocess(data);
+        meshDatas.push_back(data);
+    }
+
+    buildInstances(
+        {positions, rotations, scales, count}, categoryBits, collideBits, enable,
+        [&](const glm::vec3& scale) { return glm::length(halfSizes * glm::dvec3(scale)); },
+        [&](const glm::vec3& scale) {
+            return dCreateTriMesh(nullptr, meshDatas[entryOfKey.at(scaleKey(scale))], nullptr, nullptr, nullptr);
+        });
+}
+
+InstancedCollisionMeshODE::~InstancedCollisionMeshODE() {
+    // The copies go with their space before the data they read.
+    destroyInstances();
+    for (dTriMeshDataID data : meshDatas) {
+        dGeomTriMeshDataDestroy(data);
+    }
+}
+
+InstancedCollisionMeshODE::ScaleKey InstancedCollisionMeshODE::scaleKey(const glm::vec3& scale) {
+    return {std::lroundf(scale.x / 0.1f), std::lroundf(scale.y / 0.1f), std::lroundf(scale.z / 0.1f)};
+}
+
+}  // namespace qv
