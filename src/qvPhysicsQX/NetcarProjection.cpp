@@ -181,7 +181,7 @@ void NetcarProjection::initCar(double time, PhysicsEngine& world) {
 
     slipStream = std::make_shared<SlipStream>();
     slipStream->reset();
-    // The world's slipstream list takes its pointer when the world registers the car.
+    world.addSlipStream(slipStream);
 }
 
 std::unique_ptr<NetcarProjection> createNetcarProjection(const NetcarCreationData& data, int32_t type) {

@@ -265,13 +265,12 @@ bool NetcarProjection::driveProxyBody(double time, IRigidBody* proxy, const Prox
 }
 
 void NetcarProjection::updateOverlap(PhysicsEngine& world) {
-    // The world's car states hold its local cars first, then the remote ones.
-    std::vector<CarPhysicsState> states;
-    world.getCarStates(states);
     std::vector<NearbyCar> cars;
-    const size_t localCars = std::min(states.size(), world.getCarCount());
-    for (size_t i = 0; i < localCars; ++i) {
-        cars.push_back(NearbyCar{glm::dvec3(states[i].position), glm::dvec3(states[i].velocity)});
+    cars.reserve(world.getCarCount());
+    for (const auto& car : world.getCars()) {
+        IRigidBody* carBody = car->getBody();
+        if (carBody == nullptr) continue;
+        cars.push_back(NearbyCar{carBody->getPosition(), carBody->getLinearVelocity()});
     }
     updateOverlap(cars, world.simTime);
 }

@@ -30,7 +30,9 @@ class DBoxMotionOutput;
 class IMotionCar;
 class IPhysicsCore;
 class JobQueue;
+class NetcarProjection;
 class ResourceManager;
+class SlipStream;
 class Track;
 namespace platform {
 class IMotionKit;
@@ -91,6 +93,17 @@ public:
     // data stays reachable through getCarAwareness.
     void removeCar(IPhysicsCar* car);
     size_t getCarCount() const { return cars.size(); }
+    const std::vector<std::unique_ptr<IPhysicsCar>>& getCars() const { return cars; }
+
+    // Remote cars of a network session, stepped beside the cars in registration order; the
+    // controller owns them and removes them before it destroys them.
+    void addNetcar(NetcarProjection* netcar);
+    // Waits for the running jobs, then takes the remote car out.
+    void removeNetcar(NetcarProjection* netcar);
+    size_t getNetcarCount() const { return netcars.size(); }
+    // Every slipstream of the session; a remote car adds its own when it is set up.
+    void addSlipStream(std::shared_ptr<SlipStream> slipStream);
+    const std::vector<std::shared_ptr<SlipStream>>& getSlipStreams() const { return slipStreams; }
 
     // Replaces the track with one built from the scene's content; then, when the content
     // names a track data file, loads it. A file that does not load raises the resource
@@ -207,6 +220,8 @@ public:
     bool simulateWater = false;                   // last value given to createDynamicTrack
     std::string presetName;                       // the session's preset, set by the scene load
     std::vector<DynamicTrackDeposit> pendingTrackDeposits;  // remote cars' marks, applied in the next step
+    std::vector<NetcarProjection*> netcars;                 // not owned
+    std::vector<std::shared_ptr<SlipStream>> slipStreams;
     float greenTrackGrip = 0.96f;                 // grip factor of a patch without rubber
     float rubberedGripIncrease = 0.04f;           // grip gained at full rubber
     float rubberedGripReductionPerWetness = 0.1f; // grip lost per unit of wetness on rubber
@@ -224,6 +239,9 @@ private:
     void runCarPhase(float dt);
     // Deposits in, then the dynamic track's own update, under its update mutex.
     void updateDynamicTrack();
+    void postStepNetcars(float dt);
+    // The remote car's wheel marks, collected in pendingTrackDeposits.
+    void sampleDynamicTrack(NetcarProjection& netcar);
     // Records older than 2000 ms go.
     void pruneCollisionRecords();
     IPhysicsCar* findCarByBody(const IRigidBody* body) const;

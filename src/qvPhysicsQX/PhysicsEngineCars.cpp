@@ -8,6 +8,8 @@
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/Log.h"
 #include "qvPhysicsCoreODE/IRigidBody.h"
+#include "qvPhysicsQX/NetcarProjection.h"
+#include "qvPhysicsQX/SlipStream.h"
 #include "qvPhysicsQX/Track.h"
 #include "qvPhysicsQX/ai/AISplineRecorder.h"
 #include "qvPhysicsQX/ai/CarAwarenessPredictionManager.h"
@@ -84,6 +86,20 @@ void PhysicsEngine::removeCar(IPhysicsCar* car) {
     releaseFocusedCar(car);
     if (predictionManager != nullptr && car != nullptr) predictionManager->removeCar(car->carId);
     std::erase_if(cars, [car](const std::unique_ptr<IPhysicsCar>& owned) { return owned.get() == car; });
+}
+
+void PhysicsEngine::addNetcar(NetcarProjection* netcar) {
+    assert(netcar != nullptr);
+    netcars.push_back(netcar);
+}
+
+void PhysicsEngine::removeNetcar(NetcarProjection* netcar) {
+    waitForJobs();
+    std::erase(netcars, netcar);
+}
+
+void PhysicsEngine::addSlipStream(std::shared_ptr<SlipStream> slipStream) {
+    if (slipStream != nullptr) slipStreams.push_back(std::move(slipStream));
 }
 
 IPhysicsCar* PhysicsEngine::findCarByBody(const IRigidBody* body) const {
@@ -202,11 +218,36 @@ void PhysicsEngine::sampleDynamicTrack(IPhysicsCar* car) {
     }
 }
 
+void PhysicsEngine::sampleDynamicTrack(NetcarProjection& netcar) {
+    if (dynamicTrack == nullptr) return;
+    const CarPhysicsState& state = netcar.getState();
+    std::vector<DynamicTrackContactTrace>& traces = netcar.getWheelContacts();
+    const std::array<float, NetcarProjection::kWheels>& tyreRadius = netcar.getStaticTyreRadius();
+
+    std::vector<DynamicTrackTrailSample> trail;
+    for (int wheel = 0; wheel < IPhysicsCar::kWheels && static_cast<size_t>(wheel) < traces.size(); ++wheel) {
+        DynamicTrackWheelSample sample;
+        sample.contactPoint = Vector3(state.worldMatrix * glm::vec4(Vector3(kWheelContacts[wheel]), 1.0f));
+        sample.velocity = state.velocity;
+        // Each wheel its own speed in m/s, as a local car's wheel reports it.
+        sample.wheelSpeed = state.wheelAngularSpeed[wheel] * tyreRadius[wheel];
+        sample.timeStep = kWheelSampleStep;
+        sample.ndSlip = state.wheelSlip[wheel];
+        const DynamicTrackContactTrace trace = traces[wheel];
+        dynamicTrack->sampleWheel(sample, trace, trail, traces[wheel]);
+    }
+    for (const DynamicTrackTrailSample& sample : trail) {
+        dynamicTrack->addDeposit(sample.point, sample.rubber, sample.wetnessRemoval, pendingTrackDeposits);
+    }
+}
+
 void PhysicsEngine::getCarStates(std::vector<CarPhysicsState>& states) {
-    // Remote cars: their records follow the cars' once the world holds its remote cars.
-    states.resize(cars.size());
+    states.resize(cars.size() + netcars.size());
     for (size_t i = 0; i < cars.size(); ++i) {
         cars[i]->fillState(states[i]);
+    }
+    for (size_t i = 0; i < netcars.size(); ++i) {
+        netcars[i]->copyState(states[cars.size() + i]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "qvCommonMinimal/Log.h"
 #include "qvPhysicsCoreODE/IPhysicsCore.h"
 #include "qvPhysicsCoreODE/IRigidBody.h"
+#include "qvPhysicsQX/NetcarProjection.h"
 #include "qvPhysicsQX/Track.h"
 #include "qvPhysicsQX/ai/CarAwarenessPredictionManager.h"
 
@@ -121,7 +122,7 @@ void PhysicsEngine::step(float dt, double simTimeMs, double scheduledTime) {
     for (auto& car : cars) {
         car->postStep(dt);
     }
-    // Remote cars: their post-steps and dynamic-track marks come here once the world holds them.
+    postStepNetcars(dt);
     pruneCollisionRecords();
     for (const auto& entry : postStepCallbacks) {
         entry.callback(simTime);
@@ -138,20 +139,42 @@ void PhysicsEngine::runCarPhase(float dt) {
         }
         contacts.clear();
     }
+    for (NetcarProjection* netcar : netcars) {
+        netcar->preStep(dt, simTime, this);
+    }
 
     const double carDt = static_cast<double>(dt);
-    // A single car gains nothing from the queue. Before initThread there is no queue: the
-    // cars are stepped here rather than handed to nothing.
-    if (cars.size() > 1 && jobQueue != nullptr) {
+    const double time = simTime;
+    IPhysicsCore* stepCore = core;
+    // A single participant gains nothing from the queue. Before initThread there is no queue:
+    // everything is stepped here rather than handed to nothing.
+    if (cars.size() + netcars.size() > 1 && jobQueue != nullptr) {
         for (auto& car : cars) {
             IPhysicsCar* stepped = car.get();
             jobQueue->addJob(&jobCounter, [stepped, carDt](JobContext*) { stepped->step(carDt); });
+        }
+        for (NetcarProjection* netcar : netcars) {
+            if (netcar->isRetired()) continue;
+            jobQueue->addJob(&jobCounter,
+                             [netcar, dt, time, stepCore](JobContext*) { netcar->step(dt, time, stepCore); });
         }
         jobQueue->waitForCounter(&jobCounter);
     } else {
         for (auto& car : cars) {
             car->step(carDt);
         }
+        for (NetcarProjection* netcar : netcars) {
+            if (!netcar->isRetired()) netcar->step(dt, time, stepCore);
+        }
+    }
+}
+
+void PhysicsEngine::postStepNetcars(float dt) {
+    for (NetcarProjection* netcar : netcars) {
+        // A remote car that could not be set up takes no further part.
+        if (netcar->isRetired()) continue;
+        netcar->postStep(dt, simTime, this);
+        sampleDynamicTrack(*netcar);
     }
 }
 
