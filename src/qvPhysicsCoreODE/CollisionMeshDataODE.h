@@ -14,9 +14,14 @@
 
 namespace qv {
 
+// Mesh arrays come from content files: ODE reads past them on a bad index and aborts the
+// process on a mesh without triangles. Throws DataException naming `what` for either.
+void checkCollisionMeshArrays(const char* what, const int32_t* indices, int32_t vertexCount, int32_t indexCount);
+
 class CollisionMeshDataODE : public ICollisionMeshData {
 public:
     // Touches no world or space: any thread that has initialised ODE may build one.
+    // Malformed arrays are refused with DataException.
     CollisionMeshDataODE(const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices, int32_t indexCount,
                          const glm::vec3& scale, const glm::vec4* vertexValues, uint32_t vertexValueCount);
     ~CollisionMeshDataODE() override;

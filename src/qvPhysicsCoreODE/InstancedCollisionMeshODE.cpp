@@ -1,6 +1,7 @@
 #include "qvPhysicsCoreODE/InstancedCollisionMeshODE.h"
 
 #include "qvCommonMinimal/Exceptions.h"
+#include "qvPhysicsCoreODE/CollisionMeshDataODE.h"
 
 #include <fmt/format.h>
 
@@ -9,25 +10,6 @@
 #include <map>
 
 namespace qv {
-
-namespace {
-
-// The arrays come from content files; ODE would read past them on a bad index, and aborts
-// the process on a mesh without triangles.
-void checkMeshArrays(const int32_t* indices, int32_t vertexCount, int32_t indexCount) {
-    if (vertexCount < 0 || indexCount <= 0 || indexCount % 3 != 0) {
-        throw DataException(fmt::format("Instanced collision mesh with {} vertices and {} indices is malformed",
-                                        vertexCount, indexCount));
-    }
-    for (int32_t i = 0; i < indexCount; ++i) {
-        if (indices[i] < 0 || indices[i] >= vertexCount) {
-            throw DataException(fmt::format("Instanced collision mesh index {} out of range for {} vertices",
-                                            indices[i], vertexCount));
-        }
-    }
-}
-
-}  // namespace
 
 InstancedCollisionMeshODE::InstancedCollisionMeshODE(IPhysicsCore* core, const glm::dvec3* vertices,
                                                      int32_t vertexCount, const int32_t* indices, int32_t indexCount,
@@ -40,7 +22,7 @@ InstancedCollisionMeshODE::InstancedCollisionMeshODE(IPhysicsCore* core, const g
       vertexValueCount(vertexValueCount),
       indexCount(indexCount),
       vertexCount(vertexCount) {
-    checkMeshArrays(indices, vertexCount, indexCount);
+    checkCollisionMeshArrays("Instanced collision mesh", indices, vertexCount, indexCount);
 
     this->indices = std::make_unique<int32_t[]>(static_cast<size_t>(indexCount));
     std::copy_n(indices, indexCount, this->indices.get());

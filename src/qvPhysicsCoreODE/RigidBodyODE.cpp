@@ -1,6 +1,7 @@
 #include "qvPhysicsCoreODE/RigidBodyODE.h"
 
 #include "qvCommonMinimal/Exceptions.h"
+#include "qvPhysicsCoreODE/CollisionMeshDataODE.h"
 #include "qvPhysicsCoreODE/IPhysicsCore.h"
 #include "qvPhysicsCoreODE/OdeLibrary.h"
 
@@ -280,17 +281,7 @@ void RigidBodyODE::addTorque(const glm::dvec3& t) { dBodyAddTorque(body, t.x, t.
 void RigidBodyODE::addCollisionMesh(const glm::dvec3* vertices, int32_t vertexCount, const int32_t* indices,
                                     int32_t indexCount, const Matrix44& transform, uint32_t categoryBits,
                                     uint32_t collideBits, uint32_t spaceIndex, bool addToSpace) {
-    // The arrays come from content files; ODE would read past them on a bad index.
-    if (vertexCount < 0 || indexCount < 0 || indexCount % 3 != 0) {
-        throw DataException(
-            fmt::format("Collision mesh with {} vertices and {} indices is malformed", vertexCount, indexCount));
-    }
-    for (int32_t i = 0; i < indexCount; ++i) {
-        if (indices[i] < 0 || indices[i] >= vertexCount) {
-            throw DataException(fmt::format("Collision mesh index {} out of range for {} vertices", indices[i],
-                                            vertexCount));
-        }
-    }
+    checkCollisionMeshArrays("Collision mesh", indices, vertexCount, indexCount);
 
     AttachedMesh mesh;
     mesh.trimeshData = dGeomTriMeshDataCreate();

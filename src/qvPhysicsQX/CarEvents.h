@@ -25,7 +25,7 @@ struct OnCollisionEvent {
     int32_t colliderGroup = 0;                     // category bits of the other collider; 2 is a wall
     bool damage = false;
     float depth = 0.0f;                            // penetration, m
-    Guid carId;
+    Guid carId{};
 };
 
 // Accepted by the delivery; nothing in the physics raises one yet.

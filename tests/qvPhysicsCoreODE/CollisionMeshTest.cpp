@@ -39,6 +39,29 @@ TEST_F(CollisionMeshTest, DataScalesItsOwnCopyAndKeepsValuesOnlyWhenGiven) {
     EXPECT_EQ(odeData(plain).getVertexValueCount(), 0u);
 }
 
+TEST_F(CollisionMeshTest, MalformedArraysAreRefusedBeforeOdeSeesThem) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> indices;
+        const char* message;
+    } const cases[] = {
+        {"index past the vertices", {0, 1, 4}, "Collision mesh index 4 out of range for 4 vertices"},
+        {"negative index", {0, -1, 2}, "Collision mesh index -1 out of range for 4 vertices"},
+        {"no triangles", {}, "Collision mesh with 4 vertices and 0 indices is malformed"},
+        {"partial triangle", {0, 1, 2, 0}, "Collision mesh with 4 vertices and 4 indices is malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            core->createCollisionMeshData(kQuad.data(), 4, c.indices.data(), static_cast<int32_t>(c.indices.size()),
+                                          {1, 1, 1}, nullptr, 0);
+            ADD_FAILURE() << "accepted";
+        } catch (const DataException& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+}
+
 TEST_F(CollisionMeshTest, SharedDataLivesAsLongAsItsLastMesh) {
     auto data = core->createCollisionMeshData(kQuad.data(), 4, kQuadIndices.data(), 6, {1, 1, 1}, nullptr, 0);
     std::weak_ptr<ICollisionMeshData> watch = data;

@@ -335,6 +335,8 @@ TEST(DBoxMotionOutputTest, DestroyedOutputLeavesItsCar) {
 class MotionBoxCar : public SpringBoxCar, public StubMotionCar {
 public:
     using SpringBoxCar::SpringBoxCar;
+    // One listener list behind both interfaces.
+    CarEventHandlers<OnCollisionEvent>& getCollisionHandlers() override { return handlers; }
 };
 
 class PhysicsEngineMotionTest : public ::testing::Test {
@@ -366,7 +368,7 @@ TEST_F(PhysicsEngineMotionTest, WithoutRuntimeTheWorldDropsTheOutput) {
     world.setMotionHoldTime(1.0f);
     world.attachMotionOutput(car);
     stepWorld(6);
-    EXPECT_EQ(car->handlers.size(), 0u);
+    EXPECT_EQ(car->handlers.size(), 1u);  // the world's own listener only
 }
 
 TEST_F(PhysicsEngineMotionTest, FollowsFocusedCarOnCollisionSteps) {
@@ -375,7 +377,7 @@ TEST_F(PhysicsEngineMotionTest, FollowsFocusedCarOnCollisionSteps) {
     MotionBoxCar* car = addCar();
     world.setFocusedCar(car);
     world.attachMotionOutput(car);
-    EXPECT_EQ(car->handlers.size(), 1u);
+    EXPECT_EQ(car->handlers.size(), 2u);  // the world's listener and the output's
     world.setMotionPaused(0);
     kit.clear();
 
