@@ -27,43 +27,12 @@ CorePtr makeCore(bool experimental) {
     return CorePtr(experimental ? new PhysicsCoreExperimental() : new PhysicsCore());
 }
 
-struct RecordingCallback : ICollisionCallback {
-    void onCollision(const CollisionContactInfo& info) override { contacts.push_back(info); }
-    void onOverlap(const OverlapInfo& info) override { overlaps.push_back(info); }
-    std::vector<CollisionContactInfo> contacts;
-    std::vector<OverlapInfo> overlaps;
-};
-
-class PhysicsCoreExperimentalTest : public PhysicsCoreTestBase {
+class PhysicsCoreExperimentalTest : public CollisionTestBase {
 protected:
     PhysicsCoreExperimentalTest() {
         core = makeCore(true);
         core->setCollisionCallback(&callback);
     }
-
-    // A 40 m square at y = 0 facing up.
-    std::unique_ptr<CollisionMeshODE> makeGround(uint32_t category = 0x1, uint32_t collide = 0x4) {
-        const glm::dvec3 vertices[] = {{-20, 0, -20}, {-20, 0, 20}, {20, 0, 20}, {20, 0, -20}};
-        const int32_t indices[] = {0, 1, 2, 0, 2, 3};
-        return core->createCollisionMeshFromArrays(vertices, 4, indices, 6, {1, 1, 1}, category, collide, nullptr, 0,
-                                                   nullptr, 0, true);
-    }
-
-    // A 1 m body box; returns the body and its geom.
-    BodyPtr makeBoxBody(const glm::dvec3& position, uint32_t category, uint32_t collide, dGeomID* geom = nullptr) {
-        BodyPtr body = makeBody(position);
-        dGeomID box = body->addCollisionBox({0, 0, 0}, {1, 1, 1}, 0.0f, category, collide, 0, true);
-        if (geom != nullptr) {
-            *geom = box;
-        }
-        return body;
-    }
-
-    static int jointCount(const BodyPtr& body) {
-        return dBodyGetNumJoints(static_cast<RigidBodyODE*>(body.get())->getBody());
-    }
-
-    RecordingCallback callback;
 };
 
 TEST_F(PhysicsCoreExperimentalTest, BoxOnGroundContactsKeepTheNextStepColliding) {
