@@ -1,5 +1,6 @@
 #include "qvCommon/JobQueue.h"
 
+#include "qvCommon/CpuPause.h"
 #include "qvCommon/Fiber.h"
 #include "qvCommon/StringUtils.h"
 #include "qvCommonMinimal/CrashGuard.h"
@@ -12,10 +13,6 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace qv {
 
 namespace {
@@ -26,14 +23,6 @@ constexpr uint64_t kYieldMarker = ~uint64_t{0};
 constexpr auto kIdleSpin = std::chrono::nanoseconds(1000);
 // The Windows wait rounds its 1 µs time-out up to the timer's millisecond.
 constexpr auto kIdleWait = std::chrono::milliseconds(1);
-
-inline void cpuPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 
 }  // namespace
 

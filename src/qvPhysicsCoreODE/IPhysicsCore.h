@@ -5,6 +5,7 @@
 // Debian's ODE has no thread-safe collision: every change to a collision space (and every
 // ray cast) takes collisionLock(). Never hold it across a job wait.
 
+#include "qvPhysicsCoreODE/CollisionMutex.h"
 #include "qvPhysicsCoreODE/PhysicsCoreStats.h"
 #include "qvPhysicsCoreODE/RayCastResult.h"
 #include "qvPhysicsCoreODE/SurfaceDef.h"
@@ -39,7 +40,7 @@ class IJoint;
 
 class IPhysicsCore {
 public:
-    using CollisionLock = std::unique_lock<std::recursive_mutex>;
+    using CollisionLock = std::unique_lock<CollisionMutex>;
 
     // Empties the contact joints of the last collision passes (not the external ones).
     virtual void clearContactGroups() = 0;
@@ -172,7 +173,7 @@ protected:
     IPhysicsCore() { movedBodies.reserve(500); }
 
     std::vector<IRigidBody*> movedBodies;
-    std::recursive_mutex collisionMutex;
+    CollisionMutex collisionMutex;
 
     friend class RigidBodyODE;
 };
