@@ -165,17 +165,24 @@ void RigidBodyODE::setLinearVelocity(const glm::dvec3& v) { dBodySetLinearVel(bo
 
 void RigidBodyODE::setAngularVelocity(const glm::dvec3& w) { dBodySetAngularVel(body, w.x, w.y, w.z); }
 
-void RigidBodyODE::setPosition(const glm::dvec3& p) { dBodySetPosition(body, p.x, p.y, p.z); }
+// Placing a body marks its geoms dirty, which reorders their spaces' geom lists: a remote
+// car placed from its step job must not do that beside another.
+void RigidBodyODE::setPosition(const glm::dvec3& p) {
+    auto lock = core->collisionLock();
+    dBodySetPosition(body, p.x, p.y, p.z);
+}
 
 void RigidBodyODE::setRotation(const Matrix44d& rotation) {
     dMatrix3 r;
     toOdeRotation(rotation, r);
+    auto lock = core->collisionLock();
     dBodySetRotation(body, r);
 }
 
 void RigidBodyODE::setOrientation(const glm::quat& orientation) {
     dQuaternion q;
     toOdeQuaternion(orientation, q);
+    auto lock = core->collisionLock();
     dBodySetQuaternion(body, q);
 }
 

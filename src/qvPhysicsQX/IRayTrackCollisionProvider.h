@@ -31,9 +31,11 @@ public:
     virtual bool rayCast(const glm::dvec3& origin, const glm::dvec3& direction, TrackRayHit& out,
                          double length) = 0;
     // Casts the caller's ray (its own length and bits apply); the fourth argument is not used.
+    // A null caster finds nothing.
     virtual bool rayCastWith(const glm::dvec3& origin, const glm::dvec3& direction, TrackRayHit& out,
                              int32_t unused, IRayCaster* caster) = 0;
-    // A new ray of length m, owned by the caller, who gives it back with its release().
+    // A new ray of length m, owned by the caller, who gives it back with its release(); null
+    // when there is no collision world to cast in.
     virtual IRayCaster* createRayCaster(double length) = 0;
 };
 

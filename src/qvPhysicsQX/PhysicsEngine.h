@@ -9,6 +9,7 @@
 #include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/IPhysicsCar.h"
 
+#include <concurrentqueue/concurrentqueue.h>
 #include <glm/glm.hpp>
 
 #include <atomic>
@@ -211,6 +212,8 @@ public:
     float baseRoadTemperature = 26.0f;    // deg C
     float baseAirTemperature = 26.0f;     // deg C
     PhysicsTimingRecord timingRecord;
+    // Cars push a record for every collision they handle, from any thread of the step.
+    moodycamel::ConcurrentQueue<CarCollisionRecord> eventQueue{1024};
 
     // Dynamic track and its set-up (createDynamicTrack).
     std::shared_ptr<const TrackData> trackData;  // the loaded track's data; null without one

@@ -223,12 +223,16 @@ void PhysicsEngine::sampleDynamicTrack(NetcarProjection& netcar) {
     const CarPhysicsState& state = netcar.getState();
     std::vector<DynamicTrackContactTrace>& traces = netcar.getWheelContacts();
     const std::array<float, NetcarProjection::kWheels>& tyreRadius = netcar.getStaticTyreRadius();
+    // The marks follow the collision body, as a local car's do; the projected velocity only
+    // stands in for a car without one.
+    IRigidBody* body = netcar.getBody();
+    const Vector3 velocity = body != nullptr ? Vector3(body->getLinearVelocity()) : state.velocity;
 
     std::vector<DynamicTrackTrailSample> trail;
     for (int wheel = 0; wheel < IPhysicsCar::kWheels && static_cast<size_t>(wheel) < traces.size(); ++wheel) {
         DynamicTrackWheelSample sample;
         sample.contactPoint = Vector3(state.worldMatrix * glm::vec4(Vector3(kWheelContacts[wheel]), 1.0f));
-        sample.velocity = state.velocity;
+        sample.velocity = velocity;
         // Each wheel its own speed in m/s, as a local car's wheel reports it.
         sample.wheelSpeed = state.wheelAngularSpeed[wheel] * tyreRadius[wheel];
         sample.timeStep = kWheelSampleStep;

@@ -207,6 +207,10 @@ ICollisionObject* Track::addFlatHeightField(const glm::vec3& corner, float size,
 void Track::buildSlopedTestGround() { buildSlopedTestGround(kSlopedTilesPerSide, kSlopedTileCells); }
 
 void Track::buildSlopedTestGround(int32_t tilesPerSide, int32_t cells) {
+    // Refused before anything goes, so a bad size keeps the ground already there.
+    if (cells < 1) {
+        throw DataException(fmt::format("A flat height field needs at least 1 cell per side, not {}", cells));
+    }
     // The earlier tiles go first, then the samples they read.
     std::erase_if(ownedColliders, [&](const std::unique_ptr<ICollisionObject>& collider) {
         return std::find(heightSampleFields.begin(), heightSampleFields.end(), collider.get()) !=

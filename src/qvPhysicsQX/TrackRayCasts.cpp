@@ -40,8 +40,11 @@ bool Track::rayCast(const glm::dvec3& origin, const glm::dvec3& direction, Track
 
 bool Track::rayCastWith(const glm::dvec3& origin, const glm::dvec3& direction, TrackRayHit& out, int32_t,
                         IRayCaster* caster) {
+    // A track without a world hands out no caster; casting with none finds nothing.
     RayCastResult result;
-    caster->cast(result, origin, direction, 0, false);
+    if (caster != nullptr) {
+        caster->cast(result, origin, direction, 0, false);
+    }
     return fillTrackRayHit(result, out);
 }
 

@@ -5,7 +5,11 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <barrier>
+#include <set>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace qv::test {
 namespace {
@@ -76,6 +80,48 @@ TEST_F(RigidBodyODETest, MassSurvivesAKinematicSpell) {
     body->setKinematic(false);
     EXPECT_DOUBLE_EQ(body->getMass(), 1200.0);
     expectVecNear(body->getInertia(), inertia);
+}
+
+TEST_F(RigidBodyODETest, BodiesPlacedFromEightThreadsKeepTheirSpacesWhole) {
+    // As remote cars placed from their step jobs: each body has a box in the shared space and
+    // a mesh in a sub-space of its own; placing marks them dirty, which reorders the lists.
+    constexpr int kThreads = 8;
+    const glm::dvec3 vertices[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const int32_t indices[] = {0, 1, 2};
+    std::vector<BodyPtr> bodies;
+    for (int i = 0; i < kThreads; ++i) {
+        bodies.push_back(makeBody({4.0 * i, 1.0, 0.0}));
+        bodies.back()->addCollisionBox({0, 0, 0}, {1, 1, 1}, 0.0f, 0x4, 0x4, 0, true);
+        bodies.back()->addCollisionMesh(vertices, 3, indices, 3, Matrix44(1.0f), 0x8, 0x54,
+                                        static_cast<uint32_t>(i + 1), true);
+    }
+    // Every round the pass cleans the geoms, then all threads place their body at once: the
+    // first placement after a pass is the one that moves a geom in its space's list.
+    std::barrier round(kThreads, [this]() noexcept { core->step(0.003, true); });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([this, &bodies, &round, i] {
+            core->initThread();
+            for (int n = 0; n < 2000; ++n) {
+                const double x = 4.0 * i + 0.001 * (n % 100);
+                bodies[static_cast<size_t>(i)]->setPosition({x, 1.0, 0.0});
+                bodies[static_cast<size_t>(i)]->setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                round.arrive_and_wait();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    // The shared space holds every box and every sub-space, each once.
+    std::set<dGeomID> members;
+    dSpaceID shared = core->getSpace(0);
+    for (int g = 0; g < geomCount(shared); ++g) members.insert(dSpaceGetGeom(shared, g));
+    EXPECT_EQ(geomCount(shared), 2 * kThreads);
+    EXPECT_EQ(members.size(), static_cast<size_t>(2 * kThreads));
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(geomCount(core->getSpace(static_cast<uint32_t>(i + 1))), 1) << i;
+    }
+    core->step(0.003, true);  // the pass walks every list
 }
 
 TEST_F(RigidBodyODETest, MeshesJoinTheirSpaceOnlyWhenAskedAndOnlyOnce) {

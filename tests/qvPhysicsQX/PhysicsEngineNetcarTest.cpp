@@ -2,6 +2,7 @@
 // participants), reported after the cars, marking the dynamic track wheel by wheel, and a
 // remote car whose set-up fails leaving the step alone.
 
+#include "qvPhysicsCoreODE/IRigidBody.h"
 #include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/NetcarProjection.h"
 #include "qvPhysicsQX/PhysicsEngine.h"
@@ -55,13 +56,19 @@ public:
         CarPhysicsState& state = getState();
         state.worldMatrix = glm::translate(Matrix44(1.0f), position);
         state.position = position;
-        state.velocity = Vector3(0.0f);
+        state.velocity = stateVelocity;
         state.wheelAngularSpeed = wheelSpeeds;
+        if (IRigidBody* body = getBody()) {
+            body->setKinematic(true);  // keeps the velocity it is given through the step
+            body->setLinearVelocity(bodyVelocity);
+        }
         lastStepTime = time;
         ++steps;
     }
 
     Vector3 position{0.0f, 0.5f, 0.0f};
+    Vector3 stateVelocity{0.0f};     // m/s, the projected velocity
+    glm::dvec3 bodyVelocity{0.0};    // m/s, the collision body's
     std::array<float, kWheels> wheelSpeeds{};  // rad/s
     std::atomic<int> steps{0};
     double lastStepTime = -1.0;  // ms
@@ -112,14 +119,22 @@ TEST(PhysicsEngineNetcarTest, EachRemoteWheelMarksTheTrackAtItsOwnSpeed) {
     HeldNetcar remote(creationData());
     remote.position = Vector3(4.0f, 0.5f, 4.0f);
     remote.wheelSpeeds = {0.0f, 0.0f, 0.0f, 40.0f};  // only the right rear turns
+    // The marks follow the collision body's velocity, not the projected one.
+    remote.stateVelocity = Vector3(0.0f, 0.0f, 30.0f);
+    remote.bodyVelocity = glm::dvec3(0.0, 0.0, 2.0);
     world.addNetcar(&remote);
     world.step(kDt, 3.0, 3.0);
 
-    // One first sample per wheel; the body stands still, so only the turning wheel dries.
+    // One first sample per wheel: the standing wheels dry at the body's speed, the turning
+    // one at its own, faster tread speed.
     ASSERT_EQ(world.pendingTrackDeposits.size(), 4u);
-    for (int wheel = 0; wheel < 3; ++wheel) EXPECT_EQ(world.pendingTrackDeposits[wheel].wetness, 0.0f) << wheel;
-    const float speed = 40.0f * remote.getStaticTyreRadius()[3];  // m/s at the tread
     const DynamicTrackParameters& p = world.dynamicTrack->parameters();
+    for (int wheel = 0; wheel < 3; ++wheel) {
+        EXPECT_FLOAT_EQ(world.pendingTrackDeposits[wheel].wetness,
+                        -0.003f * 2.0f * p.wetness_reduction_per_speed_per_second)
+            << wheel;
+    }
+    const float speed = 40.0f * remote.getStaticTyreRadius()[3];  // m/s at the tread
     EXPECT_FLOAT_EQ(world.pendingTrackDeposits[3].wetness, -0.003f * 0.3f * speed * p.wetness_reduction_per_speed_per_second);
 
     // The next step lays them.

@@ -271,6 +271,12 @@ TEST_F(TrackColliderBuildersTest, SlopedGroundReplacesEarlierTilesAndContinuesTh
     }
     EXPECT_FALSE(hitBelow(-2578.0 + 601.0, -3289.0 + 10.0).hit);
 
+    // A ground without cells is refused and the one in place stays.
+    EXPECT_THROW(track->buildSlopedTestGround(2, 0), DataException);
+    EXPECT_EQ(track->getHeightSampleArrayCount(), 9u);
+    EXPECT_EQ(track->getOwnedColliders().size(), 10u);
+    EXPECT_NEAR(hitBelow(-2578.0 + 300.0, -3289.0 + 500.0).position.y, -910.0 + rise * 1.5, 0.01);
+
     // A smaller ground frees the tiles it replaces; no field is left reading them.
     track->buildSlopedTestGround(2, 4);
     EXPECT_EQ(track->getHeightSampleArrayCount(), 4u);

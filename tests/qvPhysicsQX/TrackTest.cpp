@@ -108,6 +108,10 @@ TEST_F(TrackTest, TrackWithoutAWorldCastsNothingAndKeepsItsLineToItself) {
     TrackRayHit hit;
     EXPECT_FALSE(detached.rayCast({0, 10, 0}, kDown, hit, 20.0));
     EXPECT_EQ(detached.createRayCaster(5.0), nullptr);
+    // The caster it hands out is null; casting with it must find nothing rather than crash.
+    hit.hit = true;
+    EXPECT_FALSE(detached.rayCastWith({0, 10, 0}, kDown, hit, 0, detached.createRayCaster(5.0)));
+    EXPECT_FALSE(hit.hit);
     detached.createAISplineRecorder(1, 2, 3);
     EXPECT_EQ(detached.getAISplineRecorder()->getWorld(), nullptr);
 }
