@@ -62,6 +62,25 @@ const std::array<glm::dvec3, IPhysicsCar::kWheels> kWheelContacts = {
 constexpr float kWheelSampleStep = 0.003f;  // s, the time step of every wheel sample
 constexpr float kScatterLimit = 1.4f;       // m, largest scatter of a wheel contact on each axis
 
+// One wheel's marks: moves its trace on to the contact and appends the deposits along the
+// way. trail is scratch space, reused across wheels.
+void markWheel(const DynamicTrack& track, const Vector3& contact, const Vector3& velocity, float wheelSpeed,
+               float slip, DynamicTrackContactTrace& trace, std::vector<DynamicTrackTrailSample>& trail,
+               std::vector<DynamicTrackDeposit>& deposits) {
+    DynamicTrackWheelSample sample;
+    sample.contactPoint = contact;
+    sample.velocity = velocity;
+    sample.wheelSpeed = wheelSpeed;
+    sample.timeStep = kWheelSampleStep;
+    sample.ndSlip = slip;
+    const DynamicTrackContactTrace previous = trace;
+    trail.clear();
+    track.sampleWheel(sample, previous, trail, trace);
+    for (const DynamicTrackTrailSample& point : trail) {
+        track.addDeposit(point.point, point.rubber, point.wetnessRemoval, deposits);
+    }
+}
+
 }  // namespace
 
 IPhysicsCar* PhysicsEngine::addCar(std::unique_ptr<IPhysicsCar> car) {
@@ -204,17 +223,8 @@ void PhysicsEngine::sampleDynamicTrack(IPhysicsCar* car) {
             const float longitudinal = std::clamp(car->scatter(car->scatterRandom), -kScatterLimit, kScatterLimit);
             point += static_cast<double>(lateral) * axisX + static_cast<double>(longitudinal) * axisBack;
         }
-        DynamicTrackWheelSample sample;
-        sample.contactPoint = Vector3(point);
-        sample.velocity = velocity;
-        sample.wheelSpeed = car->wheelSpeed[wheel];
-        sample.timeStep = kWheelSampleStep;
-        sample.ndSlip = car->wheelSlip[wheel];
-        const DynamicTrackContactTrace trace = car->wheelTraces[wheel];
-        dynamicTrack->sampleWheel(sample, trace, trail, car->wheelTraces[wheel]);
-    }
-    for (const DynamicTrackTrailSample& sample : trail) {
-        dynamicTrack->addDeposit(sample.point, sample.rubber, sample.wetnessRemoval, car->pendingDeposits);
+        markWheel(*dynamicTrack, Vector3(point), velocity, car->wheelSpeed[wheel], car->wheelSlip[wheel],
+                  car->wheelTraces[wheel], trail, car->pendingDeposits);
     }
 }
 
@@ -230,18 +240,10 @@ void PhysicsEngine::sampleDynamicTrack(NetcarProjection& netcar) {
 
     std::vector<DynamicTrackTrailSample> trail;
     for (int wheel = 0; wheel < IPhysicsCar::kWheels && static_cast<size_t>(wheel) < traces.size(); ++wheel) {
-        DynamicTrackWheelSample sample;
-        sample.contactPoint = Vector3(state.worldMatrix * glm::vec4(Vector3(kWheelContacts[wheel]), 1.0f));
-        sample.velocity = velocity;
+        const Vector3 contact(state.worldMatrix * glm::vec4(Vector3(kWheelContacts[wheel]), 1.0f));
         // Each wheel its own speed in m/s, as a local car's wheel reports it.
-        sample.wheelSpeed = state.wheelAngularSpeed[wheel] * tyreRadius[wheel];
-        sample.timeStep = kWheelSampleStep;
-        sample.ndSlip = state.wheelSlip[wheel];
-        const DynamicTrackContactTrace trace = traces[wheel];
-        dynamicTrack->sampleWheel(sample, trace, trail, traces[wheel]);
-    }
-    for (const DynamicTrackTrailSample& sample : trail) {
-        dynamicTrack->addDeposit(sample.point, sample.rubber, sample.wetnessRemoval, pendingTrackDeposits);
+        markWheel(*dynamicTrack, contact, velocity, state.wheelAngularSpeed[wheel] * tyreRadius[wheel],
+                  state.wheelSlip[wheel], traces[wheel], trail, pendingTrackDeposits);
     }
 }
 

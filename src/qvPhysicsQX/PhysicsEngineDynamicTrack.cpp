@@ -2,6 +2,7 @@
 // and the session's preset, the status and preset commands, export and the height copies.
 #include "qvPhysicsQX/PhysicsEngine.h"
 
+#include "qvCommon/MathTypes.h"
 #include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/Log.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr double kDynamicTrackTimeStep = 0.003;  // s, one physics step
 
 auto& physicsLog() { return getCategoryLogger(LogCategory::physics); }
-
-void setVector(Vector3Data& out, const Vector3& value) {
-    out.set_x(value.x);
-    out.set_y(value.y);
-    out.set_z(value.z);
-}
 
 // The preset into the three published copies. A malformed preset is refused by the first
 // import, before any copy changes.
@@ -137,14 +132,14 @@ void PhysicsEngine::exportDynamicTrack(const std::string& fileName, bool compres
     const std::filesystem::path path(fileName);
     if (compressed) {
         DynamicTrackPresetCompressedData preset;
-        setVector(*preset.mutable_min_bound(), bounds.corner0);
-        setVector(*preset.mutable_max_bound(), bounds.corner1);
+        *preset.mutable_min_bound() = toVector3Data(bounds.corner0);
+        *preset.mutable_max_bound() = toVector3Data(bounds.corner1);
         exportCompressedPreset(dynamicTrack->liveMap(), heights, preset);
         resourceManager->saveMessage(path, preset);
     } else {
         DynamicTrackPresetData preset;
-        setVector(*preset.mutable_min_bound(), bounds.corner0);
-        setVector(*preset.mutable_max_bound(), bounds.corner1);
+        *preset.mutable_min_bound() = toVector3Data(bounds.corner0);
+        *preset.mutable_max_bound() = toVector3Data(bounds.corner1);
         exportPreset(dynamicTrack->liveMap(), heights, preset);
         resourceManager->saveMessage(path, preset);
     }
