@@ -19,13 +19,9 @@ InstancedCollisionMeshODE::InstancedCollisionMeshODE(IPhysicsCore* core, const g
                                                      uint32_t spaceIndex, const glm::vec4* vertexValues,
                                                      uint32_t vertexValueCount, bool enable)
     : BaseInstancedCollisionOjectODE(core, surface, spaceIndex),
-      vertexValueCount(vertexValueCount),
-      indexCount(indexCount),
-      vertexCount(vertexCount) {
+      vertexValueCount(vertexValueCount) {
     checkCollisionMeshArrays("Instanced collision mesh", indices, vertexCount, indexCount);
 
-    this->indices = std::make_unique<int32_t[]>(static_cast<size_t>(indexCount));
-    std::copy_n(indices, indexCount, this->indices.get());
     if (vertexValueCount > 0) {
         this->vertexValues = std::make_unique<glm::vec4[]>(vertexValueCount);
         std::copy_n(vertexValues, vertexValueCount, this->vertexValues.get());
@@ -51,34 +47,22 @@ InstancedCollisionMeshODE::InstancedCollisionMeshODE(IPhysicsCore* core, const g
         if (!isNew) {
             continue;
         }
-        std::vector<double>& copy = scaledVertices.emplace_back(static_cast<size_t>(vertexCount) * 3);
-        const glm::dvec3 s(scale);
-        for (int32_t v = 0; v < vertexCount; ++v) {
-            copy[3 * v] = vertices[v].x * s.x;
-            copy[3 * v + 1] = vertices[v].y * s.y;
-            copy[3 * v + 2] = vertices[v].z * s.z;
-        }
-        dTriMeshDataID data = dGeomTriMeshDataCreate();
-        dGeomTriMeshDataBuildDouble(data, copy.data(), 3 * sizeof(double), vertexCount, this->indices.get(),
-                                    indexCount, 3 * sizeof(int32_t));
-        dGeomTriMeshDataPreprocess(data);
-        meshDatas.push_back(data);
+        meshDatas.push_back(
+            std::make_unique<CollisionMeshDataODE>(vertices, vertexCount, indices, indexCount, scale, nullptr, 0));
     }
 
     buildInstances(
         {positions, rotations, scales, count}, categoryBits, collideBits, enable,
         [&](const glm::vec3& scale) { return glm::length(halfSizes * glm::dvec3(scale)); },
         [&](const glm::vec3& scale) {
-            return dCreateTriMesh(nullptr, meshDatas[entryOfKey.at(scaleKey(scale))], nullptr, nullptr, nullptr);
+            return dCreateTriMesh(nullptr, meshDatas[entryOfKey.at(scaleKey(scale))]->getTrimeshData(), nullptr,
+                                  nullptr, nullptr);
         });
 }
 
 InstancedCollisionMeshODE::~InstancedCollisionMeshODE() {
     // The copies go with their space before the data they read.
     destroyInstances();
-    for (dTriMeshDataID data : meshDatas) {
-        dGeomTriMeshDataDestroy(data);
-    }
 }
 
 InstancedCollisionMeshODE::ScaleKey InstancedCollisionMeshODE::scaleKey(const glm::vec3& scale) {

@@ -3,6 +3,7 @@
 // one ODE triangle data (and its collision tree), built with the scale of the first of them.
 
 #include "qvPhysicsCoreODE/BaseInstancedCollisionOjectODE.h"
+#include "qvPhysicsCoreODE/CollisionMeshDataODE.h"
 
 #include <array>
 #include <memory>
@@ -30,19 +31,14 @@ public:
     static ScaleKey scaleKey(const glm::vec3& scale);
 
     // One entry per distinct scale key, in order of first use.
-    const std::vector<dTriMeshDataID>& getMeshDatas() const { return meshDatas; }
+    const std::vector<std::unique_ptr<CollisionMeshDataODE>>& getMeshDatas() const { return meshDatas; }
     // The per-vertex values are kept, although no copy interpolates them.
     uint32_t getVertexValueCount() const { return vertexValueCount; }
 
 private:
-    std::vector<dTriMeshDataID> meshDatas;
-    // ODE reads these in place: x, y, z per vertex, already scaled, one per meshDatas entry.
-    std::vector<std::vector<double>> scaledVertices;
+    std::vector<std::unique_ptr<CollisionMeshDataODE>> meshDatas;
     std::unique_ptr<glm::vec4[]> vertexValues;
-    std::unique_ptr<int32_t[]> indices;
     uint32_t vertexValueCount = 0;
-    int32_t indexCount = 0;
-    int32_t vertexCount = 0;
 };
 
 }  // namespace qv

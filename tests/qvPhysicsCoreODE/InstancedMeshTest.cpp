@@ -88,7 +88,7 @@ TEST_F(InstancedMeshTest, CopiesWithoutScalesShareOneMeshData) {
     auto tiles = makeTiles(nullptr);
     ASSERT_EQ(tiles->getMeshDatas().size(), 1u);
     for (dGeomID geom : tiles->getInstances()) {
-        EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geom), tiles->getMeshDatas()[0]);
+        EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geom), tiles->getMeshDatas()[0]->getTrimeshData());
     }
 }
 
@@ -98,9 +98,9 @@ TEST_F(InstancedMeshTest, ScalesRoundingToTheSameTenthShareTheFirstOnesData) {
     auto tiles = makeTiles(scales.data());
     ASSERT_EQ(tiles->getMeshDatas().size(), 2u);
     const auto& geoms = tiles->getInstances();
-    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[0]), tiles->getMeshDatas()[0]);
-    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[1]), tiles->getMeshDatas()[0]);
-    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[2]), tiles->getMeshDatas()[1]);
+    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[0]), tiles->getMeshDatas()[0]->getTrimeshData());
+    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[1]), tiles->getMeshDatas()[0]->getTrimeshData());
+    EXPECT_EQ(dGeomTriMeshGetTriMeshDataID(geoms[2]), tiles->getMeshDatas()[1]->getTrimeshData());
     // The second copy stands at the height of the first one's scale, not its own.
     EXPECT_NEAR(castDown({0.0, 10.0, 0.0}).position.y, 1.04, 1e-6);
     EXPECT_NEAR(castDown({20.0, 10.0, 0.0}).position.y, 1.04, 1e-6);
