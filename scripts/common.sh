@@ -29,9 +29,34 @@ qv_install_packages() {
   fi
 }
 
-# qv_build DIR [cmake options...]
+# qv_build DIR [cmake options...]: configures and builds, then says how much the compiler
+# cache served.
 qv_build() {
   local dir="$1"; shift
+  local before after
+  before=$(qv_cache_counts)
   cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$(nproc)"
+  after=$(qv_cache_counts)
+  if [ -n "$before" ] && [ -n "$after" ]; then
+    read -r h0 m0 <<< "$before"
+    read -r h1 m1 <<< "$after"
+    echo "Compiler cache: $((h1 - h0)) hits, $((m1 - m0)) misses"
+  fi
+}
+
+# qv_cache_counts: "HITS MISSES" of the compiler cache so far (nothing without ccache).
+qv_cache_counts() {
+  command -v ccache > /dev/null || return 0
+  ccache --print-stats | awk '$1 ~ /^(direct|preprocessed)_cache_hit$/ {h += $2} $1 == "cache_miss" {m = $2}
+                             END {print h + 0, m + 0}'
+}
+
+# qv_timed WHAT COMMAND...: runs the command and says how long it took, whether it passed or not.
+qv_timed() {
+  local what="$1"; shift
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  echo "$what took $((SECONDS - start)) s"
+  return $status
 }
