@@ -99,14 +99,16 @@ public:
     void loadFromData(const InterpolatingSplineData& message) override;
 
     // Nearest-point grid over x and z: each cell lists the points nearest its centre.
+    // Throws DataException, keeping the grid it had, when the points spread so far (or the
+    // cells are so small) that the grid would pass 4 000 000 cells: such points are damaged.
     void buildGrid();
     void clearGrid();
     bool isGridBuilt() const { return gridBuilt_; }
     std::vector<int32_t> findClosestIndices(const Vector3d& centre, int32_t count) const;
     void writeGrid(QvBinaryWriter& stream) const;
     // Reads the stream form of writeGrid; a leading 0 builds the grid from the points instead.
-    // Throws DataException on a short stream or a negative or impossible count, and then
-    // keeps the grid it had.
+    // Throws DataException on a short stream, a negative or impossible count or a grid that
+    // buildGrid refuses, and then keeps the grid it had.
     void readGrid(QvBinaryReader& stream);
 
     float getSamplingDensity() const { return samplingDensity_; }

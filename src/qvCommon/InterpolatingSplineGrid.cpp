@@ -40,11 +40,36 @@ struct NearestSearch {
 constexpr float kGridMargin = 350.0f;
 constexpr float kEmptyRange = 3.4028235e38f;
 
-// Truncated cell count of an extent, 0 when it is not a usable number.
-size_t cellCount(float extent, float density) {
+// A built grid holds at most this many cells: a 20 km square of the default 10 m cells, wider
+// than any circuit with its 350 m margins (a long one needs a few hundred thousand). Beyond it
+// the points are taken as damaged: one far-off point would otherwise ask for gigabytes of cells.
+constexpr double kMaxGridCells = 4'000'000.0;
+
+// Cells along an extent, truncated toward zero; 0 when fewer than one fits or the extent is
+// not a number. Infinite when the extent is.
+double cellsAlong(float extent, float density) {
     const float cells = extent / density;
-    if (!(cells >= 1.0f) || cells > static_cast<float>(std::numeric_limits<int32_t>::max())) return 0;
-    return static_cast<size_t>(static_cast<int32_t>(cells));
+    if (!(cells >= 1.0f)) return 0.0;
+    return std::trunc(static_cast<double>(cells));
+}
+
+// The indices of the wanted points nearest to centre horizontally, nearest first; equally far
+// points keep index order. scratch is reused across calls to spare an allocation per cell.
+std::vector<int32_t> nearestIndices(const std::vector<SplinePoint>& points, const Vector3d& centre, int32_t wanted,
+                                    std::vector<std::pair<double, int32_t>>& scratch) {
+    if (wanted <= 0) return {};
+    scratch.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double dx = points[i].position.x - centre.x;
+        const double dz = points[i].position.z - centre.z;
+        scratch.emplace_back(std::sqrt(dx * dx + dz * dz), static_cast<int32_t>(i));
+    }
+    // Only the kept few are ordered; the index breaks ties, so the order is that of a stable sort.
+    const size_t kept = std::min(static_cast<size_t>(wanted), scratch.size());
+    std::partial_sort(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(kept), scratch.end());
+    std::vector<int32_t> indices(kept);
+    for (size_t k = 0; k < kept; ++k) indices[k] = scratch[k].second;
+    return indices;
 }
 
 // Grid streams come from files: every count is checked against the bytes left before use.
@@ -76,32 +101,51 @@ Vector3 readVector(QvBinaryReader& stream, const char* what) {
 }  // namespace
 
 void InterpolatingSpline::buildGrid() {
-    clearGrid();
-    gridBuilt_ = true;
     // Start from the empty range every time, so a rebuild covers the same area as the first build.
-    minExtreme_ = Vector3(kEmptyRange, minExtreme_.y, kEmptyRange);
-    maxExtreme_ = Vector3(-kEmptyRange, maxExtreme_.y, -kEmptyRange);
-    if (points_.empty()) return;
-    for (const SplinePoint& point : points_) {
-        if (static_cast<double>(minExtreme_.x) > point.position.x) minExtreme_.x = static_cast<float>(point.position.x);
-        if (static_cast<double>(minExtreme_.z) > point.position.z) minExtreme_.z = static_cast<float>(point.position.z);
-        if (static_cast<double>(maxExtreme_.x) < point.position.x) maxExtreme_.x = static_cast<float>(point.position.x);
-        if (static_cast<double>(maxExtreme_.z) < point.position.z) maxExtreme_.z = static_cast<float>(point.position.z);
+    Vector3 minExtreme(kEmptyRange, minExtreme_.y, kEmptyRange);
+    Vector3 maxExtreme(-kEmptyRange, maxExtreme_.y, -kEmptyRange);
+    if (points_.empty()) {
+        clearGrid();
+        gridBuilt_ = true;
+        minExtreme_ = minExtreme;
+        maxExtreme_ = maxExtreme;
+        return;
     }
-    minExtreme_.x -= kGridMargin;
-    minExtreme_.z -= kGridMargin;
-    maxExtreme_.x += kGridMargin;
-    maxExtreme_.z += kGridMargin;
+    for (const SplinePoint& point : points_) {
+        if (static_cast<double>(minExtreme.x) > point.position.x) minExtreme.x = static_cast<float>(point.position.x);
+        if (static_cast<double>(minExtreme.z) > point.position.z) minExtreme.z = static_cast<float>(point.position.z);
+        if (static_cast<double>(maxExtreme.x) < point.position.x) maxExtreme.x = static_cast<float>(point.position.x);
+        if (static_cast<double>(maxExtreme.z) < point.position.z) maxExtreme.z = static_cast<float>(point.position.z);
+    }
+    minExtreme.x -= kGridMargin;
+    minExtreme.z -= kGridMargin;
+    maxExtreme.x += kGridMargin;
+    maxExtreme.z += kGridMargin;
 
     const float d = samplingDensity_;
-    const size_t rows = cellCount(maxExtreme_.x - minExtreme_.x, d);
-    const size_t cells = cellCount(maxExtreme_.z - minExtreme_.z, d);
+    const double rowsAlong = cellsAlong(maxExtreme.x - minExtreme.x, d);
+    const double cellsPerRow = cellsAlong(maxExtreme.z - minExtreme.z, d);
+    // Rows without cells still cost a row each.
+    if (rowsAlong * std::max(cellsPerRow, 1.0) > kMaxGridCells) {
+        throw DataException(fmt::format(
+            "Spline grid of {} by {} cells of {} m over x {} to {} and z {} to {} is beyond the {} cells a track can need",
+            rowsAlong, cellsPerRow, d, minExtreme.x, maxExtreme.x, minExtreme.z, maxExtreme.z, kMaxGridCells));
+    }
+
+    clearGrid();
+    gridBuilt_ = true;
+    minExtreme_ = minExtreme;
+    maxExtreme_ = maxExtreme;
+    const auto rows = static_cast<size_t>(rowsAlong);
+    const auto cells = static_cast<size_t>(cellsPerRow);
     gridRows_.assign(rows, GridRow(cells));
+    std::vector<std::pair<double, int32_t>> scratch;
+    scratch.reserve(points_.size());
     for (size_t i = 0; i < rows; ++i) {
         for (size_t j = 0; j < cells; ++j) {
             const float cx = (static_cast<float>(i) + 0.5f) * d + minExtreme_.x;
             const float cz = (static_cast<float>(j) + 0.5f) * d + minExtreme_.z;
-            gridRows_[i][j] = findClosestIndices(Vector3d(cx, 0.0, cz), neighboursConsidered_);
+            gridRows_[i][j] = nearestIndices(points_, Vector3d(cx, 0.0, cz), neighboursConsidered_, scratch);
         }
     }
 }
@@ -112,21 +156,8 @@ void InterpolatingSpline::clearGrid() {
 }
 
 std::vector<int32_t> InterpolatingSpline::findClosestIndices(const Vector3d& centre, int32_t wanted) const {
-    if (wanted <= 0) return {};
-    std::vector<std::pair<int32_t, double>> byDistance;
-    byDistance.reserve(points_.size());
-    for (int32_t i = 0; i < count(); ++i) {
-        const double dx = p(i).x - centre.x;
-        const double dz = p(i).z - centre.z;
-        byDistance.emplace_back(i, std::sqrt(dx * dx + dz * dz));
-    }
-    // Stable, so equally distant points keep index order.
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    const size_t kept = std::min(static_cast<size_t>(wanted), byDistance.size());
-    std::vector<int32_t> indices(kept);
-    for (size_t k = 0; k < kept; ++k) indices[k] = byDistance[k].first;
-    return indices;
+    std::vector<std::pair<double, int32_t>> scratch;
+    return nearestIndices(points_, centre, wanted, scratch);
 }
 
 int32_t InterpolatingSpline::findNearestIndex(const Vector3d& q, double* distance) const {
@@ -157,10 +188,13 @@ int32_t InterpolatingSpline::findNearestIndexInGrid(const Vector3d& q, double* d
     const double d = static_cast<double>(samplingDensity_);
     const double row = (q.x - static_cast<double>(minExtreme_.x)) / d;
     const double cell = (q.z - static_cast<double>(minExtreme_.z)) / d;
-    // Truncation toward zero as stored grids expect; anything outside goes to the search.
-    if (!(row > -1.0) || row >= static_cast<double>(gridRows_.size())) return findNearestIndexBySearch(q, distance);
+    // Truncation toward zero as stored grids expect, so just below the first row or cell still
+    // reads it. The truncated index is what must be held: on a grid without rows, or in a row
+    // without cells, even that goes to the search.
+    const auto held = [](double at, size_t size) { return at > -1.0 && std::trunc(at) < static_cast<double>(size); };
+    if (!held(row, gridRows_.size())) return findNearestIndexBySearch(q, distance);
     const GridRow& cells = gridRows_[static_cast<size_t>(row)];
-    if (!(cell > -1.0) || cell >= static_cast<double>(cells.size())) return findNearestIndexBySearch(q, distance);
+    if (!held(cell, cells.size())) return findNearestIndexBySearch(q, distance);
     return nearestAmong(q, cells[static_cast<size_t>(cell)], distance);
 }
 

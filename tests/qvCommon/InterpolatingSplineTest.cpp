@@ -117,13 +117,16 @@ TEST(InterpolatingSplineTest, CurvedModesMeetTheirPoints) {
 }
 
 TEST(InterpolatingSplineTest, FourPointBezierModesAgree) {
-    // Points (0,0), (1,2), (3,2), (4,0): the cubic Bezier at 0.5 is (2, 1.5).
-    for (int32_t mode : {Mode::Bezier, Mode::NThBezier}) {
+    // Points (0,0), (1,2), (3,2), (4,0): the cubic Bezier at 0.5 is (2, 1.5). At 0.4, inside the
+    // middle segment where the neighbour mode takes the same four points, the weights
+    // 0.216, 0.432, 0.288, 0.064 differ, so weights given to the wrong points show.
+    for (int32_t mode : {Mode::Bezier, Mode::NThBezier, Mode::NeighbourBezier}) {
         SCOPED_TRACE(mode);
         InterpolatingSpline spline;
         spline.addPoints({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
         spline.setMode(mode);
         expectNear(spline.getPointAt(0.5), Vector3d(2, 1.5, 0));
+        expectNear(spline.getPointAt(0.4), Vector3d(1.552, 1.44, 0));
         expectNear(spline.getPointAt(1.0), Vector3d(4, 0, 0));
     }
 }

@@ -113,6 +113,62 @@ TEST(SplineGridTest, SearchTiesFarPointsAndBadPositions) {
     EXPECT_EQ(spline.findNearestIndex(Vector3d(9, 0, 0)), 1);
 }
 
+TEST(SplineGridTest, QueriesBesideAGridWithoutCellsTakeTheSearch) {
+    // Built with cells wider than the extent: no rows, or rows without cells.
+    const auto builtWith = [](InterpolatingSpline spline, float density) {
+        spline.setSamplingDensity(density);
+        spline.buildGrid();
+        return spline;
+    };
+    // Stored grids from -350 on x and z that hold no rows, or one row without cells.
+    const auto streamedWithoutRows = [] {
+        QvBinaryWriter w;
+        w.write<int32_t>(1);
+        for (float v : {350.0f, 0.0f, 350.0f, -350.0f, 0.0f, -350.0f}) w.write<float>(v);
+        w.write<int32_t>(10);
+        w.write<float>(10.0f);
+        w.write<int32_t>(0);
+        InterpolatingSpline spline = lineAlongX(101, 1.0);
+        QvBinaryReader reader(w.getBuffer());
+        spline.readGrid(reader);
+        return spline;
+    };
+    const auto stored = [](int rows) {
+        InterpolatingSplineData data;
+        lineAlongX(101, 1.0).saveToData(data);
+        auto* grid = data.mutable_grid();
+        grid->set_sampling_density(10.0);
+        grid->mutable_min_extreme()->set_x(-350);
+        grid->mutable_min_extreme()->set_z(-350);
+        for (int r = 0; r < rows; ++r) grid->add_rows();
+        InterpolatingSpline spline;
+        spline.loadFromData(data);
+        return spline;
+    };
+    struct Case {
+        const char* name;
+        std::function<InterpolatingSpline()> make;
+        Vector3d q;  // just below the first row or cell: truncation gives index 0
+    };
+    const Case cases[] = {
+        {"built, no rows", [&] { return builtWith(lineAlongX(3, 10.0), 1000.0f); }, {-355, 0, 0}},
+        {"built, rows without cells", [&] { return builtWith(lineAlongX(101, 1.0), 750.0f); }, {50, 0, -360}},
+        {"stream without rows", streamedWithoutRows, {-355, 0, 0}},
+        {"message without rows", [&] { return stored(0); }, {-355, 0, 0}},
+        {"message with an empty row", [&] { return stored(1); }, {-345, 0, -355}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InterpolatingSpline spline = c.make();
+        ASSERT_TRUE(spline.isGridBuilt());
+        double searched = 0.0;
+        const int32_t expected = spline.findNearestIndexBySearch(c.q, &searched);
+        double distance = -1.0;
+        EXPECT_EQ(spline.findNearestIndex(c.q, &distance), expected);
+        EXPECT_EQ(distance, searched);
+    }
+}
+
 TEST(SplineGridTest, ProjectPointOnAnOpenLine) {
     const InterpolatingSpline spline = lineAlongX(10, 10.0);
     for (int32_t k : {0, 4, 9}) {
@@ -317,6 +373,55 @@ TEST(SplineGridTest, DamagedStreamsAreRefusedAndKeepTheGrid) {
         EXPECT_TRUE(spline.isGridBuilt());
         EXPECT_EQ(spline.getGridRows(), rows);
         EXPECT_EQ(spline.getSamplingDensity(), 100.0f);
+    }
+}
+
+TEST(SplineGridTest, GridsBeyondAnyTrackAreRefusedAndKeepTheGrid) {
+    struct Case {
+        const char* name;
+        std::function<void(InterpolatingSpline&)> damage;
+    };
+    const Case cases[] = {
+        // 1000 km away on both axes: ten billion cells.
+        {"one far-off point", [](InterpolatingSpline& s) { s.addPoint(Vector3d(1.0e6, 0.0, 1.0e6)); }},
+        {"an infinite point", [](InterpolatingSpline& s) { s.addPoint(Vector3d(INFINITY, 0.0, 0.0)); }},
+        // Cells wider than the z extent but millions of rows along x: each empty row still costs.
+        {"rows without cells",
+         [](InterpolatingSpline& s) {
+             s.setSamplingDensity(800.0f);
+             s.addPoint(Vector3d(1.0e10, 0.0, 0.0));
+         }},
+        // Centimetre cells over the 720 m by 700 m extent.
+        {"tiny cells", [](InterpolatingSpline& s) { s.setSamplingDensity(0.01f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InterpolatingSpline spline = smallGridSpline();
+        const auto rows = spline.getGridRows();
+        const Vector3 minExtreme = spline.getMinExtreme();
+        const Vector3 maxExtreme = spline.getMaxExtreme();
+        c.damage(spline);
+        for (bool fromStream : {false, true}) {
+            SCOPED_TRACE(fromStream ? "readGrid of a stream without a grid" : "buildGrid");
+            try {
+                if (fromStream) {
+                    QvBinaryWriter none;
+                    none.write<int32_t>(0);
+                    QvBinaryReader reader(none.getBuffer());
+                    spline.readGrid(reader);
+                } else {
+                    spline.buildGrid();
+                }
+                ADD_FAILURE() << "built";
+            } catch (const DataException& e) {
+                EXPECT_NE(std::string(e.what()).find("beyond the 4000000 cells a track can need"), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_TRUE(spline.isGridBuilt());
+            EXPECT_EQ(spline.getGridRows(), rows);
+            EXPECT_EQ(spline.getMinExtreme(), minExtreme);
+            EXPECT_EQ(spline.getMaxExtreme(), maxExtreme);
+        }
     }
 }
 
