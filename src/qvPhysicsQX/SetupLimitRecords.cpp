@@ -5,7 +5,6 @@
 #include "qvPhysicsQX/SetupLimitSteps.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qv {
 namespace {
@@ -19,16 +18,9 @@ T limitTo(T value, T min, T max) {
     return value;
 }
 
-int32_t truncated(float value) {
-    if (!std::isfinite(value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 void levelRecords(ElectronicsLimitRecords& records, const SetupSettingLimits& record, void (V::*set)(int32_t)) {
-    (records.min.*set)(truncated(record.min()));
-    (records.max.*set)(truncated(record.max()));
+    (records.min.*set)(truncateSetupValue(record.min()));
+    (records.max.*set)(truncateSetupValue(record.max()));
     (records.modifiable.*set)(record.is_modifiable() ? 1 : 0);
 }
 
@@ -109,13 +101,13 @@ CarElectronicsValues electronicsFromSetup(const CarSetupData& setup, const CarSe
                                           CockpitControls controls) {
     CarElectronicsValues values;
     const auto& electronics = setup.electronics();
-    values.set_tc_level(truncated(electronics.tc1()));
-    values.set_tc_cut_level(truncated(electronics.tc2()));
-    values.set_abs_level(truncated(electronics.abs()));
-    values.set_esc_level(truncated(electronics.esc()));
-    values.set_ebb_level(truncated(electronics.ebb()));
-    values.set_engine_map_level(truncated(electronics.engine_map()));
-    values.set_ers_deployment_map(truncated(electronics.ers_deployment_map()));
+    values.set_tc_level(truncateSetupValue(electronics.tc1()));
+    values.set_tc_cut_level(truncateSetupValue(electronics.tc2()));
+    values.set_abs_level(truncateSetupValue(electronics.abs()));
+    values.set_esc_level(truncateSetupValue(electronics.esc()));
+    values.set_ebb_level(truncateSetupValue(electronics.ebb()));
+    values.set_engine_map_level(truncateSetupValue(electronics.engine_map()));
+    values.set_ers_deployment_map(truncateSetupValue(electronics.ers_deployment_map()));
     values.set_brake_bias(setup.mechanical_balance().brakes().front_bias() / 100.0f);
     values.set_turbo_level(electronics.turbo_boost_lv() / 100.0f);
     values.set_ers_recharge_map(electronics.ers_recharge_lv() / 100.0f);
@@ -178,7 +170,7 @@ int32_t wingAnimationStage(const SetupSettingLimits& record, float angle) {
     const auto& points = record.curve().points();
     if (!points.empty()) {
         for (const auto& point : points) {
-            if (point.value() == angle) return truncated(point.t());
+            if (point.value() == angle) return truncateSetupValue(point.t());
         }
         return 0;
     }

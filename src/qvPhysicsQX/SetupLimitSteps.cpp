@@ -3,6 +3,7 @@
 #include "CarSetupLimits.pb.h"
 #include "Math.pb.h"
 #include "qvCommon/Curve.h"
+#include "qvCommon/KeyedCurve.h"
 
 #include <cmath>
 #include <limits>
@@ -10,8 +11,12 @@
 namespace qv {
 namespace {
 
+bool hasStep(const SetupSettingLimits& limits) { return limits.step() > 0.0f && std::isfinite(limits.step()); }
+
+}  // namespace
+
 // Truncation toward zero that stays defined for values no int32 holds.
-int32_t truncateToInt(float value) {
+int32_t truncateSetupValue(float value) {
     if (!std::isfinite(value)) return 0;
     constexpr float kLow = static_cast<float>(std::numeric_limits<int32_t>::min());
     constexpr float kHigh = 2147483520.0f;  // largest float below 2^31
@@ -20,13 +25,9 @@ int32_t truncateToInt(float value) {
     return static_cast<int32_t>(value);
 }
 
-bool hasStep(const SetupSettingLimits& limits) { return limits.step() > 0.0f && std::isfinite(limits.step()); }
-
-}  // namespace
-
 int32_t setupStepIndex(const SetupSettingLimits& limits, float value) {
     if (!hasStep(limits)) return 0;
-    return truncateToInt((value - limits.min()) / limits.step());
+    return truncateSetupValue((value - limits.min()) / limits.step());
 }
 
 float setupStepValue(const SetupSettingLimits& limits, int32_t index) {
@@ -35,7 +36,7 @@ float setupStepValue(const SetupSettingLimits& limits, int32_t index) {
 
 int32_t setupLastStepIndex(const SetupSettingLimits& limits) {
     if (!hasStep(limits)) return 0;
-    return truncateToInt((limits.max() - limits.min()) / limits.step());
+    return truncateSetupValue((limits.max() - limits.min()) / limits.step());
 }
 
 float curveSliderPosition(const CurveDataEx& curve, float storedValue) {
@@ -48,18 +49,10 @@ float curveSliderPosition(const CurveDataEx& curve, float storedValue) {
 float curveStoredValue(const CurveDataEx& curve, float sliderPosition) {
     const auto& points = curve.points();
     if (points.empty()) return sliderPosition;
-    const int count = points.size();
-    const float t0 = points[0].t();
-    const float t1 = points[count - 1].t();
-    if (count == 1 || t1 == t0) return points[0].value();
-    const float x = (sliderPosition - t0) * static_cast<float>(count - 1) / (t1 - t0);
-    // The evaluation is defined between the first and last t only; the ends hold beyond.
-    if (!(x > 0.0f)) return points[0].value();
-    if (x >= static_cast<float>(count - 1)) return points[count - 1].value();
-    const int k = static_cast<int>(std::floor(x));
-    const float fraction = x - static_cast<float>(k);
-    if (fraction <= 0.0f) return points[k].value();
-    return points[k].value() + fraction * (points[k + 1].value() - points[k].value());
+    // Keys that span nothing hold the first value; the plain evaluation would give the last
+    // one past the key.
+    if (points[0].t() == points[points.size() - 1].t()) return points[0].value();
+    return evaluateCurveExUniform(curve, sliderPosition);
 }
 
 float setupSliderCoordinate(const SetupSettingLimits& limits, float storedValue) {
@@ -94,7 +87,7 @@ SetupSlider makeSetupSlider(const SetupSettingLimits& limits, float sliderCoordi
         const bool stepped = hasStep(limits);
         const float fromStart =
             limits.is_negative() ? limits.max() - sliderCoordinate : sliderCoordinate - limits.min();
-        slider.value = stepped ? static_cast<float>(truncateToInt(fromStart / limits.step() + 1.0f)) : 1.0f;
+        slider.value = stepped ? static_cast<float>(truncateSetupValue(fromStart / limits.step() + 1.0f)) : 1.0f;
         slider.min = 1.0f;
         slider.max = stepped ? (limits.max() - limits.min()) / limits.step() + 1.0f : 1.0f;
         slider.step = 1.0f;

@@ -11,6 +11,10 @@ class SetupSettingLimits;
 
 namespace qv {
 
+// A setup value truncated toward zero: beyond int32 it saturates, a value that is not finite
+// gives 0.
+int32_t truncateSetupValue(float value);
+
 // Cockpit step index of a value: (value - min) / step, truncated toward zero. Values below
 // min give negative indices; callers range-check against 0..setupLastStepIndex. A record
 // without a positive step, or a value that is not finite, gives 0.

@@ -170,6 +170,14 @@ TEST(SetupLimitSteps, CurveEdges) {
     EXPECT_EQ(curveStoredValue(single, 3.0f), 7.0f);
     EXPECT_EQ(curveSliderPosition(single, 100.0f), 1.0f);
 
+    // Keys that span nothing hold the first value on either side.
+    CurveDataEx flat = single;
+    auto* second = flat.add_points();
+    second->set_t(1.0f);
+    second->set_value(9.0f);
+    EXPECT_EQ(curveStoredValue(flat, 0.5f), 7.0f);
+    EXPECT_EQ(curveStoredValue(flat, 3.0f), 7.0f);
+
     const CurveDataEx none;
     EXPECT_EQ(curveStoredValue(none, 0.5f), 0.5f);
     EXPECT_EQ(curveSliderPosition(none, 0.5f), 0.5f);
