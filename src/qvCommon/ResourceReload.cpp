@@ -12,6 +12,17 @@
 namespace fs = std::filesystem;
 
 namespace qv {
+namespace {
+
+// Past the destructor there is no old resource to fall back on: a builder that throws would
+// leave destroyed memory behind live pointers, so noexcept turns that into an end instead.
+void rebuildInPlace(Resource& resource, const ResourceBuilder& build) noexcept {
+    void* memory = dynamic_cast<void*>(&resource);
+    resource.~Resource();
+    build(memory);
+}
+
+}  // namespace
 
 void ResourceManager::registerResource(const fs::path& path, const std::shared_ptr<Resource>& resource,
                                        Reloader reloader) {
@@ -63,9 +74,9 @@ void ResourceManager::runReload(JobContext* job, const std::string& key, std::pr
     ResourceContext context{*this, job, normalizePath(fs::path(key))};
     try {
         if (!reloader) throw ResourceException("No reloader for " + context.path.string());
-        void* memory = dynamic_cast<void*>(resource.get());
-        resource->~Resource();
-        reloader(memory, context);
+        const ResourceBuilder build = reloader(context);
+        if (!build) throw ResourceException("The reloader of " + context.path.string() + " built nothing");
+        rebuildInPlace(*resource, build);
         for (auto& listener : listeners) listener.callback(context);
         for (auto& listener : globalListeners) listener.callback(context);
         promise.set_value();
