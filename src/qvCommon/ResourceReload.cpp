@@ -1,6 +1,7 @@
 // The resource cache and the reload registry: a live resource is rebuilt in its own memory,
 // so every pointer to it sees the new one, and then its listeners are told.
 
+#include "qvCommon/BusyFlagHold.h"
 #include "qvCommon/JobQueue.h"
 #include "qvCommon/ResourceContext.h"
 #include "qvCommon/ResourceManager.h"
@@ -57,7 +58,7 @@ std::future<void> ResourceManager::reloadFile(const fs::path& path) {
 void ResourceManager::runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
                                 const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry) {
     // One build of a path at a time.
-    while (entry.busy.exchange(1) != 0) JobQueue::yieldJob(job);
+    const BusyFlagHold hold(job, entry.busy);
 
     // Copies, so that listeners may come and go while these run.
     Reloader reloader;
@@ -83,7 +84,6 @@ void ResourceManager::runReload(JobContext* job, const std::string& key, std::pr
     } catch (...) {
         promise.set_exception(std::current_exception());
     }
-    entry.busy.store(0);
 }
 
 void ResourceManager::addReloadListener(const fs::path& path, ReloadCallback callback, const void* owner) {
