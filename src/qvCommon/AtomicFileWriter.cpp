@@ -1,6 +1,7 @@
 #include "qvCommon/AtomicFileWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,11 +30,34 @@ bool syncToDisk(const fs::path& path) {
     return synced;
 }
 
+// Who may read the temporary: the new content is in it before the rename, so it is made
+// with the target's mode from the start. The owner keeps write access, which the stream
+// needs to open it; a new file gets what a plain stream would give it.
+::mode_t temporaryMode(const fs::path& target) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (ec || !fs::is_regular_file(status)) return 0666;
+    return static_cast<::mode_t>(status.permissions() & fs::perms::all) | S_IWUSR;
+}
+
+// Made here rather than by the stream, which would create it with the default mode. A
+// leftover of an earlier process with the same id is replaced, not reused with its mode.
+bool createTemporary(const fs::path& path, ::mode_t mode) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(fs::path target, std::ios::openmode mode)
     : target_(std::move(target)), temporary_(temporaryBeside(target_)) {
-    stream_.open(temporary_, mode | std::ios::out | std::ios::trunc);
+    if (createTemporary(temporary_, temporaryMode(target_))) {
+        stream_.open(temporary_, mode | std::ios::out | std::ios::trunc);
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -51,7 +75,8 @@ bool AtomicFileWriter::commit() {
     }
     std::error_code ec;
     if (fs::exists(target_, ec)) {
-        // keep who may read the file (a private file stays private)
+        // The exact mode, as the umask may have narrowed the temporary's and the owner's
+        // write access was added for the stream.
         fs::permissions(temporary_, fs::status(target_, ec).permissions(), ec);
     }
     fs::rename(temporary_, target_, ec);

@@ -10,7 +10,8 @@ namespace qv {
 
 class AtomicFileWriter {
 public:
-    // Opens the temporary beside the target (the target's folder must exist).
+    // Opens the temporary beside the target (the target's folder must exist), made with the
+    // target's mode, so the new content is never more readable than the old.
     explicit AtomicFileWriter(std::filesystem::path target, std::ios::openmode mode = std::ios::binary);
     ~AtomicFileWriter();  // a temporary that was not committed is removed
 

@@ -141,6 +141,9 @@ bool JobQueue::runNext(bool byWorker) {
             }
             chosen = job;
         } else if (job->waitTarget->load() == 0) {
+            // The counter is the caller's and often a local that goes once the job resumes:
+            // a later yield must not read it again.
+            job->waitTarget = nullptr;
             chosen = job;
         } else {
             appendReady(job);

@@ -82,7 +82,7 @@ private:
         JobQueue* queue = nullptr;
         JobTask task;
         std::atomic<int>* counter = nullptr;     // raised by addJob, lowered when the task returns
-        std::atomic<int>* waitTarget = nullptr;  // the counter a parked job waits on
+        std::atomic<int>* waitTarget = nullptr;  // the counter a parked job waits on; null once resumed
         Fiber* fiber = nullptr;                  // null until first started
     };
 

@@ -2,6 +2,7 @@
 // parsed messages by normalised path, and a busy flag per path so that one job of a path
 // reads at a time.
 
+#include "qvCommon/BusyFlagHold.h"
 #include "qvCommon/JobQueue.h"
 #include "qvCommon/LoadingProfiler.h"
 #include "qvCommon/ResourceContext.h"
@@ -64,7 +65,7 @@ void ResourceManager::queueMessageLoads(const std::vector<fs::path>& paths, cons
 
 void ResourceManager::runMessageLoad(JobContext* job, const std::string& key, MessageCacheEntry& entry, bool reload,
                                      const Descriptor* type, MessageSink& sink) {
-    while (entry.busy.exchange(1) != 0) JobQueue::yieldJob(job);
+    const BusyFlagHold hold(job, entry.busy);
 
     try {
         std::shared_ptr<Message> cached = reload ? nullptr : liveMessageOf(entry.message, type);
@@ -92,7 +93,6 @@ void ResourceManager::runMessageLoad(JobContext* job, const std::string& key, Me
     } catch (const std::exception&) {
         sink.fail(std::current_exception());
     }
-    entry.busy.exchange(0);
 }
 
 std::vector<std::future<std::shared_ptr<Message>>> ResourceManager::loadMessagesAsync(const std::vector<fs::path>& paths,

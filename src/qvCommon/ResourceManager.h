@@ -197,7 +197,7 @@ public:
     // Rebuilds the live resource of the path in place on a loading worker, then tells the
     // path's listeners and the global ones. Satisfied at once when no resource of the path
     // is alive. A missing reloader, a failing reloader or listener arrive through the
-    // future; without a reloader the resource is left untouched.
+    // future; without a reloader, or when it fails, the resource is left as it was.
     std::future<void> reloadFile(const std::filesystem::path& path);
     void addReloadListener(const std::filesystem::path& path, ReloadCallback callback, const void* owner);
     // Removes the first listener of that owner.

@@ -1,6 +1,7 @@
 // The resource cache and the reload registry: a live resource is rebuilt in its own memory,
 // so every pointer to it sees the new one, and then its listeners are told.
 
+#include "qvCommon/BusyFlagHold.h"
 #include "qvCommon/JobQueue.h"
 #include "qvCommon/ResourceContext.h"
 #include "qvCommon/ResourceManager.h"
@@ -12,6 +13,17 @@
 namespace fs = std::filesystem;
 
 namespace qv {
+namespace {
+
+// Past the destructor there is no old resource to fall back on: a builder that throws would
+// leave destroyed memory behind live pointers, so noexcept turns that into an end instead.
+void rebuildInPlace(Resource& resource, const ResourceBuilder& build) noexcept {
+    void* memory = dynamic_cast<void*>(&resource);
+    resource.~Resource();
+    build(memory);
+}
+
+}  // namespace
 
 void ResourceManager::registerResource(const fs::path& path, const std::shared_ptr<Resource>& resource,
                                        Reloader reloader) {
@@ -46,7 +58,7 @@ std::future<void> ResourceManager::reloadFile(const fs::path& path) {
 void ResourceManager::runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
                                 const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry) {
     // One build of a path at a time.
-    while (entry.busy.exchange(1) != 0) JobQueue::yieldJob(job);
+    const BusyFlagHold hold(job, entry.busy);
 
     // Copies, so that listeners may come and go while these run.
     Reloader reloader;
@@ -63,16 +75,15 @@ void ResourceManager::runReload(JobContext* job, const std::string& key, std::pr
     ResourceContext context{*this, job, normalizePath(fs::path(key))};
     try {
         if (!reloader) throw ResourceException("No reloader for " + context.path.string());
-        void* memory = dynamic_cast<void*>(resource.get());
-        resource->~Resource();
-        reloader(memory, context);
+        const ResourceBuilder build = reloader(context);
+        if (!build) throw ResourceException("The reloader of " + context.path.string() + " built nothing");
+        rebuildInPlace(*resource, build);
         for (auto& listener : listeners) listener.callback(context);
         for (auto& listener : globalListeners) listener.callback(context);
         promise.set_value();
     } catch (...) {
         promise.set_exception(std::current_exception());
     }
-    entry.busy.store(0);
 }
 
 void ResourceManager::addReloadListener(const fs::path& path, ReloadCallback callback, const void* owner) {

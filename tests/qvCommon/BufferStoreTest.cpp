@@ -169,13 +169,14 @@ TEST_F(BufferStoreTest, RegisteringWhileALoadIsInFlightDoesNotDeadlock) {
     std::atomic<bool> started{false};
     std::atomic<bool> go{false};
     auto blob = std::make_shared<Blob>("stale");
-    manager.registerResource("blob", blob, [&](void* memory, ResourceContext& context) -> Resource* {
+    manager.registerResource("blob", blob, [&](ResourceContext& context) -> ResourceBuilder {
         started = true;
         while (!go) JobQueue::yieldJob(context.job);
         auto future = context.manager.requestFileBuffer(FileBufferRequest(temp / "blob.bin"));
         while (future.wait_for(0s) != std::future_status::ready) JobQueue::yieldJob(context.job);
         FileBuffer bytes = future.get();
-        return new (memory) Blob(std::string(reinterpret_cast<const char*>(bytes.data), bytes.size));
+        std::string text(reinterpret_cast<const char*>(bytes.data), bytes.size);
+        return [text = std::move(text)](void* memory) -> Resource* { return new (memory) Blob(text); };
     });
 
     auto reload = manager.reloadFile("blob");

@@ -178,10 +178,10 @@ TEST_F(CarsPreloadTest, FailedBatchIsReportedOnceAndTheOthersAreKept) {
 class WorkerHold {
 public:
     WorkerHold(ResourceManager& resources, const std::string& name) {
-        resources.registerResource(name, held_, [this](void* memory, ResourceContext&) -> Resource* {
+        resources.registerResource(name, held_, [this](ResourceContext&) -> ResourceBuilder {
             entered_.set_value();
             released_.wait();
-            return new (memory) Held();
+            return [](void* memory) -> Resource* { return new (memory) Held(); };
         });
         done_ = resources.reloadFile(name);
     }

@@ -100,8 +100,10 @@ TEST_F(JobQueueTest, ParentParksUntilItsSubJobsAreDone) {
     EXPECT_EQ(childrenLeftWhenResumed, 0);
 }
 
-// The test holds the gate counter by hand, so it decides when the job may go on.
-TEST_F(JobQueueTest, ParkedJobThatLaterYieldsStillWaitsForItsCounter) {
+// Once resumed, a job no longer looks at the counter it waited on: that counter is often a
+// local of the task that has gone by the time the job next yields. The test holds the gate by
+// hand and raises it again after the resume, as reused memory might.
+TEST_F(JobQueueTest, AResumedJobForgetsTheCounterItWaitedOn) {
     std::atomic<int> gate{1};
     std::atomic<int> counter{0};
     queue.addJob(&counter, [&](JobContext* job) {
@@ -117,11 +119,25 @@ TEST_F(JobQueueTest, ParkedJobThatLaterYieldsStillWaitsForItsCounter) {
     gate = 0;
     EXPECT_TRUE(queue.runNextJob());   // resumes, then yields
     gate = 1;
-    EXPECT_FALSE(queue.runNextJob());  // the yield did not forget the gate
-    gate = 0;
-    EXPECT_TRUE(queue.runNextJob());
+    EXPECT_TRUE(queue.runNextJob());   // a yielded job goes on at its turn, whatever the old gate reads
     EXPECT_EQ(counter.load(), 0);
     EXPECT_EQ(trace, (std::vector<std::string>{"parks", "resumed", "after yield"}));
+}
+
+// The same with a counter that really goes out of scope; the sanitizer build reports a read of it.
+TEST_F(JobQueueTest, AJobYieldsAfterItsWaitedOnCounterHasGone) {
+    std::atomic<int> counter{0};
+    queue.addJob(&counter, [&](JobContext* job) {
+        {
+            std::atomic<int> children{0};
+            job->queue->addJob(&children, note("child"));
+            job->waitForCounter(&children);
+        }
+        JobQueue::yieldJob(job);
+        trace.push_back("parent done");
+    });
+    queue.waitForCounter(&counter);
+    EXPECT_EQ(trace, (std::vector<std::string>{"child", "parent done"}));
 }
 
 TEST_F(JobQueueTest, JobWaitingOnAZeroCounterStillParksOnce) {

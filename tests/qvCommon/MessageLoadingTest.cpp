@@ -180,14 +180,18 @@ TEST(MessageLoadingInJobTest, AJobLoadsThroughItsContextOnASingleWorkerWithoutBl
         manager.saveMessage(temp / ("m" + std::to_string(i) + ".bin"), message);
     }
     auto holder = std::make_shared<Holder>();
-    manager.registerResource("holder", holder, [&](void* memory, ResourceContext& context) -> Resource* {
-        auto* rebuilt = new (memory) Holder();
+    manager.registerResource("holder", holder, [&](ResourceContext& context) -> ResourceBuilder {
+        std::vector<int64_t> seconds;
         for (const auto& message :
              context.loadMessages({temp / "m0.bin", temp / "m1.bin", temp / "m2.bin"}, Duration::descriptor())) {
-            rebuilt->seconds.push_back(static_cast<const Duration&>(*message).seconds());
+            seconds.push_back(static_cast<const Duration&>(*message).seconds());
         }
         EXPECT_THROW(context.loadMessage<Duration>(temp / "none.bin"), ResourceException);
-        return rebuilt;
+        return [seconds = std::move(seconds)](void* memory) mutable -> Resource* {
+            auto* rebuilt = new (memory) Holder();
+            rebuilt->seconds = std::move(seconds);
+            return rebuilt;
+        };
     });
     manager.reloadFile("holder").get();
     EXPECT_EQ(holder->seconds, (std::vector<int64_t>{10, 11, 12}));

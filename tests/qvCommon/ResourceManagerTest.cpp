@@ -7,7 +7,10 @@
 #include <google/protobuf/duration.pb.h>
 #include "support/ExpectError.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qv {
 namespace {
@@ -191,6 +194,53 @@ TEST(AtomicFileWriter, AnUncommittedWriteLeavesTheOldFile) {
     EXPECT_TRUE(writer.commit());
     EXPECT_EQ(readFile(temp / "f.txt"), "new");
     EXPECT_EQ(test::folderEntries(temp.path()), "f.txt");
+}
+
+std::string octal(fs::perms mode) { return fmt::format("{:04o}", static_cast<unsigned>(mode)); }
+
+// The temporary holds the new content before the rename, so it must be no more readable
+// than the file it replaces.
+TEST(AtomicFileWriter, TheTemporaryIsBornWithTheTargetsMode) {
+    TempFolder temp;
+    // What a plain new file gets here: the writer's default, and the umask to allow for.
+    writeFile(temp / "plain", "");
+    const fs::perms newFile = fs::status(temp / "plain").permissions();
+    fs::remove(temp / "plain");
+
+    struct Case {
+        const char* what;
+        std::optional<fs::perms> target;  // none: no file yet
+        fs::perms temporary;              // before the umask
+    } cases[] = {
+        {"private file stays private", fs::perms(0600), fs::perms(0600)},
+        {"group may read, others not", fs::perms(0640), fs::perms(0640)},
+        {"read-only file: the owner still writes the temporary", fs::perms(0444), fs::perms(0644)},
+        {"new file as the writer made them before", std::nullopt, fs::perms(0666)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = temp / "f.txt";
+        fs::remove(target);
+        if (c.target) {
+            writeFile(target, "old");
+            fs::permissions(target, *c.target);
+        }
+        AtomicFileWriter writer(target);
+        ASSERT_TRUE(writer.isOpen());
+        fs::path temporary;
+        for (const auto& entry : fs::directory_iterator(temp.path())) {
+            if (entry.path() != target) temporary = entry.path();
+        }
+        ASSERT_FALSE(temporary.empty());
+        EXPECT_EQ(octal(fs::status(temporary).permissions()), octal(c.temporary & newFile));
+
+        writer.stream() << "new";
+        ASSERT_TRUE(writer.commit());
+        EXPECT_EQ(readFile(target), "new");
+        if (c.target) {
+            EXPECT_EQ(octal(fs::status(target).permissions()), octal(*c.target));
+        }
+    }
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ struct Texture : Resource {
     static inline int alive = 0;
 };
 
-Resource* rebuildWithPath(void* memory, ResourceContext& context) {
-    return new (memory) Texture("rebuilt from " + context.path.string());
+ResourceBuilder rebuildWithPath(ResourceContext& context) {
+    return [text = "rebuilt from " + context.path.string()](void* memory) -> Resource* {
+        return new (memory) Texture(text);
+    };
 }
 
 class ResourceReloadTest : public ::testing::Test {
@@ -88,6 +90,38 @@ TEST_F(ResourceReloadTest, AnEmptyReloaderIsRefusedBeforeAnythingIsDestroyed) {
     auto future = manager.reloadFile("tex/a.dds");
     EXPECT_THROW(future.get(), ResourceException);
     EXPECT_EQ(texture->text, "original");
+    EXPECT_EQ(Texture::alive, 1);
+}
+
+// Like a failed message reload, a failed rebuild keeps the old resource whole, and a later
+// reload still works. The text is long enough to live on the heap, so a resource destroyed
+// twice or read after its destruction shows in the sanitizer build.
+TEST_F(ResourceReloadTest, AFailedReloadKeepsTheOldResource) {
+    const std::string original(40, 'o');
+    struct Case {
+        const char* what;
+        Reloader reloader;
+    } cases[] = {
+        {"the reloader throws", [](ResourceContext&) -> ResourceBuilder { throw std::runtime_error("bad file"); }},
+        {"the reloader builds nothing", [](ResourceContext&) { return ResourceBuilder(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto kept = std::make_shared<Texture>(original);
+        manager.registerResource("tex/a.dds", kept, c.reloader);
+        manager.addReloadListener("tex/a.dds", [&](ResourceContext&) { note("listener"); }, &first);
+
+        EXPECT_ANY_THROW(manager.reloadFile("tex/a.dds").get());
+        EXPECT_EQ(kept->text, original);
+        EXPECT_EQ(Texture::alive, 2);  // with the fixture's texture
+        EXPECT_TRUE(takeEvents().empty());
+
+        manager.registerResource("tex/a.dds", kept, rebuildWithPath);
+        manager.reloadFile("tex/a.dds").get();
+        EXPECT_EQ(kept->text, "rebuilt from tex/a.dds");
+        EXPECT_EQ(takeEvents(), (std::vector<std::string>{"listener"}));
+        manager.removeReloadListener("tex/a.dds", &first);
+    }
     EXPECT_EQ(Texture::alive, 1);
 }
 
