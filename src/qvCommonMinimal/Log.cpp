@@ -2,6 +2,7 @@
 
 #include "platform/SafeMemory.h"
 #include "qvCommonMinimal/BuildInfo.h"
+#include "qvCommonMinimal/CommaList.h"
 #include "qvCommonMinimal/DebuggerOutputSink.h"
 
 #include <gflags/gflags.h>
@@ -144,15 +145,9 @@ std::unique_ptr<spdlog::formatter> makeFormatter(const char* pattern) {
     return std::make_unique<spdlog::pattern_formatter>(pattern, spdlog::pattern_time_type::local, "\r\n");
 }
 
+// Sorted, for the binary searches of applyLevelLists.
 std::vector<std::string> splitLevelList(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> pieces = splitCommaList(text);
     std::sort(pieces.begin(), pieces.end());
     return pieces;
 }
