@@ -4,6 +4,7 @@
 #include "qvCommon/AnyTypeUrl.h"
 #include "qvCommon/LogFormat.h"
 #include "qvCommon/MessageExchange.h"
+#include "qvCommonMinimal/CommaList.h"
 
 #include <gflags/gflags.h>
 #include <google/protobuf/descriptor.h>
@@ -25,17 +26,9 @@ using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 
-// Pieces are not trimmed: a blank belongs to the name.
 std::unordered_set<std::string> splitTypeList(const std::string& text) {
-    std::unordered_set<std::string> names;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) names.insert(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
+    std::vector<std::string> names = splitCommaList(text);
+    return {names.begin(), names.end()};
 }
 
 struct LogFilter {

@@ -6,10 +6,14 @@
 namespace qv {
 
 BaseException::BaseException(std::string message) : message_(std::move(message)) {
-    auto& logger = getCategoryLogger(LogCategory::none);
-    logger->error("Exception thrown: {}", message_);
-    logCallstack(*logger, captureCallstack());
-    flushLogSinks();
+    // The report is a diagnostic: whatever fails in it, the exception is still this one.
+    try {
+        auto& logger = getCategoryLogger(LogCategory::none);
+        logger->error("Exception thrown: {}", message_);
+        logCallstack(*logger, captureCallstack());
+        flushLogSinks();
+    } catch (...) {
+    }
 }
 
 BaseException::BaseException(const BaseException& other) : std::exception(other), message_(other.message_) {}

@@ -103,7 +103,9 @@ void onTerminate() {
 }
 
 void onThrow(void*, const std::type_info*, void* throwSite) {
-    if (!gFirstChance.load()) return;
+    // A throw inside a log sink is the log's own failure: reporting it would wait for the
+    // sink's lock, which this thread holds.
+    if (!gFirstChance.load() || insideLogSink()) return;
     CrashInfo info;
     info.code = ExceptionCode::cppException;
     info.instructionAddress = reinterpret_cast<uintptr_t>(throwSite);

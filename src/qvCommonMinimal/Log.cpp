@@ -1,6 +1,8 @@
 #include "qvCommonMinimal/Log.h"
 
+#include "platform/SafeMemory.h"
 #include "qvCommonMinimal/BuildInfo.h"
+#include "qvCommonMinimal/CommaList.h"
 #include "qvCommonMinimal/DebuggerOutputSink.h"
 
 #include <gflags/gflags.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 
 DEFINE_bool(log_copypaste_mode, false, "Enable easy copy-paste and compare from terminal by removing the date.");
@@ -27,6 +30,55 @@ namespace qv {
 namespace {
 
 using spdlog::level::level_enum;
+
+// Longest file name a Linux file system takes, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
+
+thread_local int tSinkDepth = 0;
+
+// Marks the calling thread as inside a log sink while it lives. A throw raised there
+// (a full disk, a failing listener) must not be logged back into the sink whose lock
+// the thread holds.
+class SinkScope {
+public:
+    SinkScope() { ++tSinkDepth; }
+    ~SinkScope() { --tSinkDepth; }
+    SinkScope(const SinkScope&) = delete;
+    SinkScope& operator=(const SinkScope&) = delete;
+};
+
+// A library sink whose writes and flushes run inside a SinkScope.
+class MarkedSink final : public spdlog::sinks::sink {
+public:
+    explicit MarkedSink(spdlog::sink_ptr inner) : inner_(std::move(inner)) {}
+    void log(const spdlog::details::log_msg& msg) override {
+        SinkScope scope;
+        inner_->log(msg);
+    }
+    void flush() override {
+        SinkScope scope;
+        inner_->flush();
+    }
+    void set_pattern(const std::string& pattern) override { inner_->set_pattern(pattern); }
+    void set_formatter(std::unique_ptr<spdlog::formatter> formatter) override {
+        inner_->set_formatter(std::move(formatter));
+    }
+
+private:
+    spdlog::sink_ptr inner_;
+};
+
+std::atomic<bool> gFlushFailureNoted{false};
+std::atomic<bool> gListenerFailureNoted{false};
+
+// The log cannot tell of its own trouble; standard error can, once per kind so that a
+// full disk does not repeat itself on every line. Allocates nothing.
+void noteLogFailure(std::atomic<bool>& noted, const char* what, const char* detail) {
+    if (noted.exchange(true)) return;
+    platform::writeToStandardError(what);
+    platform::writeToStandardError(detail);
+    platform::writeToStandardError(" (reported once)\n");
+}
 
 struct LoggerSpec {
     const char* name;
@@ -93,17 +145,16 @@ std::unique_ptr<spdlog::formatter> makeFormatter(const char* pattern) {
     return std::make_unique<spdlog::pattern_formatter>(pattern, spdlog::pattern_time_type::local, "\r\n");
 }
 
+// Sorted, for the binary searches of applyLevelLists.
 std::vector<std::string> splitLevelList(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> pieces = splitCommaList(text);
     std::sort(pieces.begin(), pieces.end());
     return pieces;
+}
+
+// Throws spdlog::spdlog_ex when the file cannot be opened.
+spdlog::sink_ptr openLogFile(const std::filesystem::path& path) {
+    return std::make_shared<MarkedSink>(std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true));
 }
 
 std::vector<spdlog::sink_ptr> sinksOf(const LogState& s) {
@@ -154,17 +205,27 @@ void event_sink::removeListener(const void* owner) {
 }
 
 void event_sink::sink_it_(const spdlog::details::log_msg& msg) {
+    SinkScope scope;
     spdlog::memory_buf_t formatted;
     formatter_->format(msg, formatted);
     LogEvent event{std::string(msg.logger_name.begin(), msg.logger_name.end()), static_cast<int32_t>(msg.level),
                    fmt::to_string(formatted)};
-    for (const auto& entry : listeners_) entry.callback(event);
+    for (const auto& entry : listeners_) {
+        try {
+            entry.callback(event);
+        } catch (const std::exception& error) {
+            noteLogFailure(gListenerFailureNoted, "A log listener failed: ", error.what());
+        } catch (...) {
+            noteLogFailure(gListenerFailureNoted, "A log listener failed", "");
+        }
+    }
 }
 
 }  // namespace Log
 
 bool isAcceptedLogFileName(const std::string& name) {
-    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    return !name.empty() && name != "." && name.size() <= kMaxFileNameBytes &&
+           name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 void initLoggers(const std::filesystem::path& logFilePath) {
@@ -173,14 +234,25 @@ void initLoggers(const std::filesystem::path& logFilePath) {
     // rotated logs, never a path elsewhere.
     const bool overrideGiven = !FLAGS_log_file.empty();
     const bool overrideAccepted = overrideGiven && isAcceptedLogFileName(FLAGS_log_file);
-    std::filesystem::path path = overrideAccepted ? logFilePath.parent_path() / FLAGS_log_file : logFilePath;
+    // A name that still cannot be opened (a folder of that name, no rights) must not
+    // stop the start either: the given file takes its place.
+    spdlog::sink_ptr fileSink;
+    std::string overrideError;
+    if (overrideAccepted) {
+        try {
+            fileSink = openLogFile(logFilePath.parent_path() / FLAGS_log_file);
+        } catch (const spdlog::spdlog_ex& error) {
+            overrideError = error.what();
+        }
+    }
+    if (!fileSink) fileSink = openLogFile(logFilePath);
 
-    s.fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), true);
+    s.fileSink = fileSink;
     const char* consolePattern = FLAGS_log_copypaste_mode ? kShortLogPattern : kFullLogPattern;
-    s.debuggerSink = std::make_shared<DebuggerOutputSink>();
+    s.debuggerSink = std::make_shared<MarkedSink>(std::make_shared<DebuggerOutputSink>());
     s.debuggerSink->set_formatter(makeFormatter(consolePattern));
     s.fileSink->set_formatter(makeFormatter(kFullLogPattern));
-    s.consoleSink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
+    s.consoleSink = std::make_shared<MarkedSink>(std::make_shared<spdlog::sinks::stdout_color_sink_mt>());
     s.consoleSink->set_formatter(makeFormatter(consolePattern));
     s.eventSink->set_formatter(makeFormatter(kFullLogPattern));
 
@@ -205,6 +277,11 @@ void initLoggers(const std::filesystem::path& logFilePath) {
     if (overrideGiven && !overrideAccepted) {
         getCategoryLogger(LogCategory::others)
             ->warn("Ignoring log_file '{}': only a file name inside the Logs folder is accepted", FLAGS_log_file);
+    }
+    if (!overrideError.empty()) {
+        getCategoryLogger(LogCategory::others)
+            ->warn("Could not open log_file '{}' ({}); logging to {} instead", FLAGS_log_file, overrideError,
+                   logFilePath.string());
     }
 
     google::protobuf::SetLogHandler([](google::protobuf::LogLevel level, const char* file, int line,
@@ -251,9 +328,20 @@ std::shared_ptr<spdlog::logger>& getCrashLogger() {
 
 void flushLogSinks() {
     auto& s = state();
-    if (s.fileSink) s.fileSink->flush();
-    if (s.debuggerSink) s.debuggerSink->flush();
-    s.eventSink->flush();
+    for (const spdlog::sink_ptr& sink : {s.fileSink, s.debuggerSink, spdlog::sink_ptr(s.eventSink)}) {
+        if (!sink) continue;
+        try {
+            sink->flush();
+        } catch (const std::exception& error) {
+            noteLogFailure(gFlushFailureNoted, "The log could not be written: ", error.what());
+        } catch (...) {
+            noteLogFailure(gFlushFailureNoted, "The log could not be written", "");
+        }
+    }
+}
+
+bool insideLogSink() {
+    return tSinkDepth > 0;
 }
 
 void addLogListener(const void* owner, LogListener callback) {

@@ -48,7 +48,8 @@ using LogListener = std::function<void(const LogEvent&)>;
 namespace Log {
 
 // Sink that forwards every line to the registered listeners. Its level stays off
-// while nobody listens, so unlistened lines are never formatted for it.
+// while nobody listens, so unlistened lines are never formatted for it. A listener
+// that throws is skipped for that line; the others still hear it.
 class event_sink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
     event_sink();
@@ -73,11 +74,13 @@ inline constexpr const char* kFullLogPattern = "[%Y-%m-%d %H:%M:%S.%e] [%n] [%l]
 inline constexpr const char* kShortLogPattern = "[%n] [%l] %v";
 
 // Creates the shared sinks and the eighteen named loggers on the given file. The flag
-// log_file may replace the file's name (a plain name, kept in the same folder).
-// Throws spdlog::spdlog_ex when the file cannot be opened.
+// log_file may replace the file's name (a plain name, kept in the same folder); an
+// override that is refused or cannot be opened leaves the given file, with a warning.
+// Throws spdlog::spdlog_ex when the given file cannot be opened.
 void initLoggers(const std::filesystem::path& logFilePath);
 
-// Whether the log_file override is a plain file name (no separators, no "..").
+// Whether the log_file override is a plain file name: not ".", no separators, no "..",
+// at most 255 bytes.
 bool isAcceptedLogFileName(const std::string& name);
 
 // The registered logger of that name, created with the shared sinks and the level
@@ -91,8 +94,13 @@ std::shared_ptr<spdlog::logger>& getCategoryLogger(LogCategory category);
 std::shared_ptr<spdlog::logger>& getMessagesLogger();
 std::shared_ptr<spdlog::logger>& getCrashLogger();
 
-// Writes out the file, debugger-output and event sinks (not the console).
+// Writes out the file, debugger-output and event sinks (not the console). Never throws:
+// a sink that cannot write (a full disk) is noted once on standard error.
 void flushLogSinks();
+
+// Whether the calling thread is inside a log sink, writing or flushing with the sink's
+// lock held. Nothing may log from there: the lock is not recursive.
+bool insideLogSink();
 
 void addLogListener(const void* owner, LogListener callback);
 void removeLogListener(const void* owner);

@@ -3,6 +3,7 @@
 #include "support/CapturedLog.h"
 #include "platform/MinidumpReader.h"
 #include "qvCommonMinimal/BuildInfo.h"
+#include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/Log.h"
 #include "qvCommonMinimal/ThreadName.h"
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -525,6 +527,50 @@ TEST_F(CrashGuardTest, CrashWhileALogLockIsHeldDoesNotHang) {
         std::_Exit(0);
     };
     EXPECT_EXIT(body(), ::testing::ExitedWithCode(1), "Crash handling did not finish in time");
+}
+
+// A throw inside a log sink, with its lock held, is not reported back into that sink: the
+// thread that logs carries on. Run in a child with a time limit, since the failure is a hang.
+TEST_F(CrashGuardTest, ThrowInsideALogSinkDoesNotHang) {
+    struct Case {
+        const char* name;
+        void (*logging)(const fs::path& root);
+    };
+    static int listenerOwner;
+    const Case cases[] = {
+        {"flush on a full disk",
+         [](const fs::path&) {
+             initLoggers("/dev/full");
+             DataException exception("Track file is damaged");  // logs and flushes
+         }},
+        {"listener that throws",
+         [](const fs::path& root) {
+             initLoggers(root / "log.txt");
+             addLogListener(&listenerOwner, [](const LogEvent& event) {
+                 if (contains(event.text, "trigger")) throw std::runtime_error("listener failed");
+             });
+             getCategoryLogger(LogCategory::others)->error("trigger");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto body = [this, &c] {
+            installVectoredHandler();
+            std::atomic<bool> done{false};
+            std::thread worker([this, &c, &done] {
+                c.logging(root);
+                done.store(true);
+            });
+            for (int i = 0; i < 2000 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!done.load()) {
+                std::fputs("logging hung\n", stderr);
+                std::_Exit(3);
+            }
+            worker.join();
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // A crash while another thread writes a dump lets that dump finish before the process

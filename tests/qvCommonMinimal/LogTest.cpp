@@ -1,6 +1,7 @@
 #include "qvCommonMinimal/Log.h"
 
 #include "support/FileTestSupport.h"
+#include "qvCommonMinimal/Exceptions.h"
 
 #include <gflags/gflags.h>
 #include <google/protobuf/stubs/logging.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 
 DECLARE_string(log_off);
 DECLARE_string(log_critical);
@@ -111,7 +113,12 @@ TEST_F(LogTest, LogFileOverrideOnlyNamesAFileBesideTheLogs) {
     getCategoryLogger(LogCategory::others)->info("into custom");
     EXPECT_NE(readLog(folder / "custom.txt").find("into custom"), std::string::npos);
 
-    for (const char* refused : {"../escape.txt", "/tmp/elsewhere.txt", "sub\\x.txt", ".."}) {
+    const std::string refusedNames[] = {
+        "../escape.txt", "/tmp/elsewhere.txt", "sub\\x.txt", "..",
+        ".",                     // the Logs folder itself
+        std::string(256, 'n'),   // longer than a file name may be
+    };
+    for (const std::string& refused : refusedNames) {
         SCOPED_TRACE(refused);
         FLAGS_log_file = refused;
         initLoggers(logFile);
@@ -121,6 +128,27 @@ TEST_F(LogTest, LogFileOverrideOnlyNamesAFileBesideTheLogs) {
         EXPECT_NE(text.find("Ignoring log_file"), std::string::npos);
     }
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.txt"));
+}
+
+TEST_F(LogTest, LogFileOverrideThatCannotBeOpenedFallsBackToTheGivenFile) {
+    const std::string longest(255, 'n');
+    FLAGS_log_file = longest;
+    initLoggers(logFile);
+    getCategoryLogger(LogCategory::others)->info("longest name");
+    EXPECT_NE(readLog(folder / longest).find("longest name"), std::string::npos);
+
+    fs::create_directory(folder / "taken");  // a folder of that name is in the way
+    FLAGS_log_file = "taken";
+    ASSERT_NO_THROW(initLoggers(logFile));
+    getCategoryLogger(LogCategory::others)->info("fell back");
+    std::string text = readLog(logFile);
+    EXPECT_NE(text.find("fell back"), std::string::npos);
+    const std::regex warning(R"(\[warning\] Could not open log_file 'taken' \(Failed opening file .*taken)");
+    EXPECT_TRUE(std::regex_search(text, warning)) << text;
+
+    // Without an override, a file that cannot be opened is still the caller's error.
+    FLAGS_log_file.clear();
+    EXPECT_THROW(initLoggers(folder / "taken"), spdlog::spdlog_ex);
 }
 
 TEST_F(LogTest, ListenersSeeFormattedLinesAndAreRemovedFirstMatchOnly) {
@@ -143,6 +171,36 @@ TEST_F(LogTest, ListenersSeeFormattedLinesAndAreRemovedFirstMatchOnly) {
     seen.clear();
     getCategoryLogger(LogCategory::ui)->warn("unheard");
     EXPECT_TRUE(seen.empty());
+}
+
+// Trouble of the log's own (a full disk, a listener that fails) stays in the log: the
+// log call, the flush and the exception being made all carry on, and the other
+// listeners still hear the line.
+TEST_F(LogTest, LogFailuresNeverReachTheCaller) {
+    initLoggers("/dev/full");
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_NO_THROW(getCategoryLogger(LogCategory::others)->info("line {} for a disk that is full", i));
+    }
+    EXPECT_NO_THROW(flushLogSinks());
+    EXPECT_NO_THROW({
+        DataException exception("Track file is damaged");
+        EXPECT_STREQ(exception.what(), "Track file is damaged");
+    });
+
+    initLoggers(logFile);
+    int failing = 0;
+    int heard = 0;
+    std::vector<std::string> seen;
+    addLogListener(&failing, [](const LogEvent&) { throw std::runtime_error("listener failed"); });
+    addLogListener(&failing, [](const LogEvent&) { throw 42; });  // not even a std::exception
+    addLogListener(&heard, [&](const LogEvent& e) { seen.push_back(e.text); });
+    EXPECT_NO_THROW(getCategoryLogger(LogCategory::ui)->warn("still heard"));
+    removeLogListener(&failing);
+    removeLogListener(&failing);
+    removeLogListener(&heard);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].ends_with("[ui] [warning] still heard\r\n"));
+    EXPECT_NE(readLog(logFile).find("still heard"), std::string::npos);
 }
 
 TEST_F(LogTest, ProtobufMessagesReachPlatformCoreAtTheMappedLevel) {

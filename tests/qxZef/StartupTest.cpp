@@ -100,6 +100,38 @@ TEST_F(StartupTest, RejectedSwitchValueEndsWithTheFlagLibrarysMessage) {
     EXPECT_NE(result.output.find("maybe"), std::string::npos) << result.output;
 }
 
+// A log file name the program cannot use never stops the start: the run logs into the
+// dated file and says why.
+TEST_F(StartupTest, UnusableLogFileNameFallsBackToTheDatedLog) {
+    struct Case {
+        std::string name;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {".", "Ignoring log_file '.'"},                     // the Logs folder itself
+        {std::string(300, 'n'), "Ignoring log_file 'nnn"},  // longer than a file name may be
+        {"taken", "Could not open log_file 'taken'"},       // a folder of that name is in the way
+    };
+    const fs::path folder = home / "share" / "IXO" / "Logs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "taken");
+        auto result = run("-log_file=" + c.name);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+
+        std::vector<fs::path> dated;
+        const std::regex datedName(R"(log-\d{6}-\d{6}\.txt)");
+        for (const auto& file : logs()) {
+            if (std::regex_match(file.filename().string(), datedName)) dated.push_back(file);
+        }
+        ASSERT_EQ(dated.size(), 1u) << result.output;
+        std::string text = read(dated[0]);
+        EXPECT_NE(text.find(c.warning), std::string::npos) << text;
+        EXPECT_NE(text.find("Application Title: Quorvet Lindra ZEF"), std::string::npos);
+    }
+}
+
 TEST_F(StartupTest, HelpSwitchesNeverReachTheFlagLibrary) {
     auto result = run("-helpxml --help -flagfile=/etc/hostname");
     EXPECT_EQ(result.exitCode, 0) << result.output;
