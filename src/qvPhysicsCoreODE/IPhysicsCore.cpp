@@ -1,4 +1,5 @@
-// The physics core interface: the switch between the two back ends; the factory joins it here.
+// The physics core interface: the switch between the two back ends, the factory and the
+// collision lock every core shares.
 
 #include "qvPhysicsCoreODE/IPhysicsCore.h"
 
@@ -10,6 +11,8 @@
 DEFINE_bool(use_experimental_ode, false, "uses PhysicsCoreExperimental instead of PhysicsCore");
 
 namespace qv {
+
+CollisionMutex IPhysicsCore::collisionMutex;
 
 IPhysicsCore* createPhysicsCore(bool /*moreThanFourProcessors*/, ResourceManager* /*resourceManager*/) {
     if (FLAGS_use_experimental_ode) {

@@ -166,14 +166,15 @@ public:
     virtual ~IPhysicsCore() = default;
 
     // Serialises collision-space changes and ray casts across threads; recursive, so a
-    // holder may call the space operations above.
+    // holder may call the space operations above. One lock for every core: ODE's trimesh
+    // colliders keep process-wide scratch state, so two worlds colliding at once corrupt it.
     CollisionLock collisionLock() { return CollisionLock(collisionMutex); }
 
 protected:
     IPhysicsCore() { movedBodies.reserve(500); }
 
     std::vector<IRigidBody*> movedBodies;
-    CollisionMutex collisionMutex;
+    static CollisionMutex collisionMutex;
 
     friend class RigidBodyODE;
 };

@@ -29,4 +29,9 @@ struct OdeLibrary {
 
 void ensureOdeInitialised() { static OdeLibrary library; }
 
+std::unique_lock<std::mutex> lockOdeRandomStream() {
+    static std::mutex mutex;
+    return std::unique_lock<std::mutex>(mutex);
+}
+
 }  // namespace qv

@@ -105,9 +105,16 @@ void PhysicsCore::step(double dt, bool collide) {
     }
     stats.collisionTime.add(getPerformanceTimeMs() - collisionStart);
 
-    const double stepStart = getPerformanceTimeMs();
-    dWorldQuickStep(world, dt);
-    stats.stepTime.add(getPerformanceTimeMs() - stepStart);
+    {
+        // The solver's shuffle draws from ODE's one stream: run it on this core's own seed,
+        // so a world's results do not depend on the worlds stepped before it or beside it.
+        auto randomLock = lockOdeRandomStream();
+        dRandSetSeed(solverSeed);
+        const double stepStart = getPerformanceTimeMs();
+        dWorldQuickStep(world, dt);
+        stats.stepTime.add(getPerformanceTimeMs() - stepStart);
+        solverSeed = dRandGetSeed();
+    }
 
     // Contacts added from outside act in exactly one step.
     dJointGroupEmpty(externalContacts);

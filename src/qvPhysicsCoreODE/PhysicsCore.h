@@ -170,6 +170,8 @@ private:
     std::thread::id ownerThread;
     dThreadingImplementationID threading = nullptr;
     bool collisionPending = false;
+    // The seed of ODE's random stream for this core's next step; where ODE's own stream starts.
+    unsigned long solverSeed = 0;
     int32_t collisionPassCount = 0;
     // ODE locks a space while it collides it: collide-bit changes of the pass wait for its end.
     std::vector<std::pair<dGeomID, uint32_t>> deferredCollideBits;

@@ -58,14 +58,12 @@ void PhysicsEngine::createDynamicTrack(float rubber, float wetness, float marble
     dynamicTrackTilesPerStep = noPrediction || simulateWater ? 4 : 1;
     dynamicTrack = std::make_unique<DynamicTrack>(*trackData, dynamicTrackTilesPerStep, kDynamicTrackTimeStep);
 
-    const std::filesystem::path settingsPath = dynamicTrackSettingsPath();
-    if (resourceManager != nullptr && resourceManager->exists(settingsPath)) {
-        const auto settings = resourceManager->loadMessage<DynamicTrackSettingsData>(settingsPath, true);
-        dynamicTrack->setParameters(makeDynamicTrackParameters(*settings));
-        greenTrackGrip = settings->green_track_grip();
-        rubberedGripIncrease = settings->rubbered_grip_increase();
-        rubberedGripReductionPerWetness = settings->rubbered_grip_reduction_per_wetness();
-    }
+    const DynamicTrackSettingsData settings =
+        resourceManager != nullptr ? loadDynamicTrackSettings(*resourceManager) : defaultDynamicTrackSettings();
+    dynamicTrack->setParameters(makeDynamicTrackParameters(settings));
+    greenTrackGrip = settings.green_track_grip();
+    rubberedGripIncrease = settings.rubbered_grip_increase();
+    rubberedGripReductionPerWetness = settings.rubbered_grip_reduction_per_wetness();
     dynamicTrack->setSimulateWater(noPrediction || simulateWater);
 
     // A reader of the published copies waits until the preset and the starting status are in.

@@ -3,6 +3,7 @@
 
 #include "qvCommonMinimal/Log.h"
 #include "qvPhysicsQX/PhysicsEngine.h"
+#include "qvPhysicsQX/TrackDataRules.h"
 
 #include <cmath>
 
@@ -18,12 +19,7 @@ constexpr double kGustAmplitude = 0.1;  // fraction of the wind speed
 
 }  // namespace
 
-float PhysicsEngine::getAirDensity() const {
-    // Linear fit of the density of dry air over temperature (deg C) and altitude (m).
-    const double density = static_cast<double>(1.2922f) - static_cast<double>(0.0041f) * airTemperature -
-                           static_cast<double>(0.0001333f) * static_cast<double>(trackAltitude);
-    return static_cast<float>(density);
-}
+float PhysicsEngine::getAirDensity() const { return airDensity(airTemperature, trackAltitude); }
 
 bool PhysicsEngine::isLegalTyre(const std::string& compound) const {
     if (legalTyres.empty()) {

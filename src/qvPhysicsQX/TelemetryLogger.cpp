@@ -5,6 +5,7 @@
 #include "qvCommonMinimal/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -13,8 +14,14 @@ namespace {
 constexpr int32_t kClockRates[] = {20, 60, 100, 200};
 constexpr const char* kWheelSuffixes[] = {"_LF", "_RF", "_LR", "_RR"};
 
+// Steps are milliseconds apart, so a gap of more than a second between two steps is a jump
+// in simulation time, not missed steps: it is filled with one second of the held value at
+// most, instead of one sample per missed interval (a jump of hours would ask for gigabytes).
+constexpr double kMaxFilledGapMs = 1000.0;
+
 // How many samples are due since last at the rate, and the time the last of them was due.
-// Rates of 250 Hz or more take one sample every step.
+// Rates of 250 Hz or more take one sample every step. The grid keeps its phase over a gap
+// longer than kMaxFilledGapMs; only the samples beyond it are left out.
 int32_t dueSamples(int32_t frequency, double now, double& last) {
     if (frequency >= 250) {
         last = now;
@@ -22,9 +29,10 @@ int32_t dueSamples(int32_t frequency, double now, double& last) {
     }
     const double period = 1000.0 / frequency;
     if (now - last < period) return 0;
-    const int32_t n = static_cast<int32_t>((now - last) / period);
-    last += n * period;
-    return n;
+    const double intervals = std::floor((now - last) / period);
+    last += intervals * period;
+    const double maxSamples = frequency * (kMaxFilledGapMs / 1000.0);
+    return static_cast<int32_t>(std::min(intervals, maxSamples));
 }
 
 std::string pathWithSuffix(const std::filesystem::path& basePath, const char* suffix) {

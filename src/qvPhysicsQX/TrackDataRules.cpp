@@ -36,7 +36,7 @@ DynamicTrackSettingsData defaultDynamicTrackSettings() {
 DynamicTrackSettingsData loadDynamicTrackSettings(ResourceManager& resources) {
     const auto path = dynamicTrackSettingsPath();
     if (!resources.exists(path)) return defaultDynamicTrackSettings();
-    return *resources.loadMessage<DynamicTrackSettingsData>(path);
+    return *resources.loadMessage<DynamicTrackSettingsData>(path, true);
 }
 
 void applyDynamicTrackSettingsCommand(DynamicTrackSettingsData& running, const DynamicTrackSettingsData& incoming) {
@@ -70,8 +70,12 @@ float dynamicTrackGripFactor(const DynamicTrackSettingsData& settings, float rub
            r * w * settings.rubbered_grip_reduction_per_wetness();
 }
 
-float airDensity(float airTemperature, float altitude) {
-    return 1.2922f - 0.0041f * airTemperature - 0.0001333f * altitude;
+float airDensity(double airTemperature, float altitude) {
+    // The fit's coefficients were tuned as floats; the sum is not, so the world's density
+    // keeps the bits it has always had.
+    const double density = static_cast<double>(1.2922f) - static_cast<double>(0.0041f) * airTemperature -
+                           static_cast<double>(0.0001333f) * static_cast<double>(altitude);
+    return static_cast<float>(density);
 }
 
 }  // namespace qv

@@ -21,8 +21,9 @@ std::filesystem::path dynamicTrackSettingsPath();
 
 // The settings used when the settings file does not exist.
 DynamicTrackSettingsData defaultDynamicTrackSettings();
-// The settings file when it exists (fields it leaves out read 0), else the defaults. A file
-// that does not parse raises the loader's ResourceException.
+// The settings file when it exists (fields it leaves out read 0), else the defaults. The file
+// is read afresh, not taken from the message cache, so an edited file counts at the next
+// dynamic track. A file that does not parse raises the loader's ResourceException.
 DynamicTrackSettingsData loadDynamicTrackSettings(ResourceManager& resources);
 // A run-time settings command replaces everything but the three grip values, which come
 // from the settings file only when the dynamic track is set up.
@@ -39,7 +40,8 @@ TileGridBounds dynamicTrackGrid(const TrackData& track);
 float dynamicTrackGripFactor(const DynamicTrackSettingsData& settings, float rubber, float wetness);
 
 // Air density in kg/m^3 at the air temperature (degrees Celsius) and the track's altitude
-// (m; 0 when no TrackData was loaded).
-float airDensity(float airTemperature, float altitude);
+// (m; 0 when no TrackData was loaded): a linear fit for dry air, worked out in double and
+// rounded once.
+float airDensity(double airTemperature, float altitude);
 
 }  // namespace qv

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -147,6 +148,12 @@ TEST_F(PhysicsEngineDynamicTrackTest, GlobalSettingsAreReadAtEveryCreation) {
     test::writeFile(folder / dynamicTrackSettingsPath(), settings.SerializeAsString());
     world->createDynamicTrack(1.0f, 0.0f, 0.0f, false);
     EXPECT_FLOAT_EQ(world->dynamicTrack->parameters().rubber_gain, 14.0f);
+
+    // Without the file the defaults come back, the grip values with the rest.
+    std::filesystem::remove(folder / dynamicTrackSettingsPath());
+    world->createDynamicTrack(1.0f, 0.0f, 0.0f, false);
+    EXPECT_FLOAT_EQ(world->greenTrackGrip, 0.96f);
+    EXPECT_FLOAT_EQ(world->dynamicTrack->parameters().rubber_gain, 10.0f);
 }
 
 TEST_F(PhysicsEngineDynamicTrackTest, SessionPresetStartsTheTrackScaledByTheStatus) {

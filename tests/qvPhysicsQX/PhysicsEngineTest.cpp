@@ -1,6 +1,7 @@
 #include "support/CapturedLog.h"
 #include "SpringBoxCar.h"
 #include "qvCommon/JobQueue.h"
+#include "qvPhysicsCoreODE/IJoint.h"
 #include "qvPhysicsCoreODE/PhysicsCore.h"
 #include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/PhysicsEngine.h"
@@ -8,7 +9,9 @@
 #include <gflags/gflags.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 DECLARE_bool(physics_no_collision_skip);
@@ -232,39 +235,82 @@ TEST_F(PhysicsEngineTest, SpringRaysHoldTheCarOnlyOnGroundTheyCollideWith) {
     }
 }
 
-// The full state of every car after a fixed scenario on a wavy mesh ground, bit for bit.
+// The full state of every car and trailer after a fixed scenario on a wavy mesh ground, bit
+// for bit.
 struct ScenarioResult {
     std::vector<double> state;
     bool allHeld = true;  // every spring ray found the ground in the last step
+    int carContacts = 0;  // contacts between two cars' boxes, as the cars were told of them
+    bool trailersOnGround = true;  // every trailer's box rests on the ground in the end
 };
 
+struct JointHolder {
+    explicit JointHolder(IJoint* joint) : joint(joint) {}
+    ~JointHolder() { joint->release(); }
+    JointHolder(const JointHolder&) = delete;
+    JointHolder& operator=(const JointHolder&) = delete;
+
+    IJoint* joint;
+};
+
+// Three cars side by side whose boxes overlap a little, so they push each other about, each
+// towing a trailer on a ball joint whose box slides on the ground: contacts and joints in one
+// island, where the solver's order of rows shows in the result.
 ScenarioResult runScenario(const std::vector<uint64_t>* workers, int steps) {
+    constexpr uint32_t kCarBox = 0x004;
+    constexpr double kSpacing = 1.75;  // m between car centres; the boxes are 1.8 m wide
     PhysicsEngine world(nullptr, true);
     if (workers != nullptr) {
         world.initThread(*workers);
     }
+    IPhysicsCore& core = *world.getPhysicsCore();
     const MeshGroundShape shape{.cells = 16, .size = 80.0, .height = 0.0, .relief = 0.3};
-    auto ground = makeMeshGround(*world.getPhysicsCore(), shape);
+    auto ground = makeMeshGround(core, shape, 0x001, kCarBox);
     std::vector<SpringBoxCar*> cars;
+    std::vector<std::unique_ptr<BodyHolder>> trailers;
+    std::vector<std::unique_ptr<JointHolder>> towBars;  // released before the trailers
     for (uint32_t i = 0; i < 3; ++i) {
-        const double x = 5.0 * i;
-        auto car = std::make_unique<SpringBoxCar>(world.getPhysicsCore(),
-                                                  glm::dvec3(x, shape.heightAt(x, 0.0) + 1.2, 0.0), 100 + i);
+        const double x = kSpacing * i;
+        const double y = shape.heightAt(x, 0.0) + 1.2;
+        auto car = std::make_unique<SpringBoxCar>(&core, glm::dvec3(x, y, 0.0), 100 + i);
+        car->getBody()->addCollisionBox(glm::vec3(0.0f), glm::vec3(1.8f, 1.2f, 4.2f), 0.0f, kCarBox,
+                                        0x001 | kCarBox, 0, true);
         cars.push_back(static_cast<SpringBoxCar*>(world.addCar(std::move(car))));
+
+        const double trailerZ = -3.6;
+        auto& trailer = trailers.emplace_back(std::make_unique<BodyHolder>(core.createRigidBody()));
+        trailer->body->setMassBox(300.0, 1.6, 0.8, 2.0);
+        trailer->body->setPosition(glm::dvec3(x, shape.heightAt(x, trailerZ) + 0.42, trailerZ));
+        // It meets the ground only, not the car that tows it.
+        trailer->body->addCollisionBox(glm::vec3(0.0f), glm::vec3(1.6f, 0.8f, 2.0f), 0.0f, kCarBox, 0x001, 0, true);
+        towBars.push_back(std::make_unique<JointHolder>(
+            core.createBallJoint(cars.back()->getBody(), trailer->body, glm::dvec3(x, y - 0.75, -2.35))));
     }
     for (int i = 0; i < steps; ++i) {
         world.step(kDt, 3.0 * (i + 1), 3.0 * (i + 1));
     }
     ScenarioResult result;
-    for (SpringBoxCar* car : cars) {
-        for (const glm::dvec3& v : {car->getBody()->getPosition(), car->getBody()->getLinearVelocity(),
-                                    car->getBody()->getAngularVelocity()}) {
+    const auto addState = [&](IRigidBody* body) {
+        for (const glm::dvec3& v : {body->getPosition(), body->getLinearVelocity(), body->getAngularVelocity()}) {
             result.state.insert(result.state.end(), {v.x, v.y, v.z});
         }
+    };
+    for (SpringBoxCar* car : cars) {
+        addState(car->getBody());
         result.state.insert(result.state.end(), car->springForces.begin(), car->springForces.end());
         for (const RayCastResult& hit : car->groundHits) {
             result.allHeld = result.allHeld && hit.hit;
         }
+        for (const CollisionContactInfo& contact : car->collisions) {
+            for (SpringBoxCar* other : cars) {
+                result.carContacts += other != car && contact.bodyB == other->getBody() ? 1 : 0;
+            }
+        }
+    }
+    for (const auto& trailer : trailers) {
+        addState(trailer->body);
+        const glm::dvec3 at = trailer->body->getPosition();
+        result.trailersOnGround = result.trailersOnGround && std::abs(at.y - shape.heightAt(at.x, at.z) - 0.4) < 0.05;
     }
     return result;
 }
@@ -273,24 +319,45 @@ bool bitIdentical(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-TEST(PhysicsEngineDeterminismTest, CarsAsParallelJobsMatchTheSequentialRunBitForBit) {
+// The solver shuffles its rows with a random stream ODE keeps for the whole process: a run
+// must not depend on the runs before it, on the worker count, or on a world stepped beside it.
+TEST(PhysicsEngineDeterminismTest, RunsInOneProcessMatchBitForBitWhateverRanBeforeOrBeside) {
     constexpr int kSteps = 400;
     const std::vector<uint64_t> noWorkers;
     const std::vector<uint64_t> fourWorkers(4, ~0ull);
 
-    const ScenarioResult inline_ = runScenario(nullptr, kSteps);  // no queue: one after another
-    const ScenarioResult onPhysicsThread = runScenario(&noWorkers, kSteps);
-    const ScenarioResult parallel = runScenario(&fourWorkers, kSteps);
-    const ScenarioResult parallelAgain = runScenario(&fourWorkers, kSteps);
-
-    EXPECT_TRUE(bitIdentical(inline_.state, onPhysicsThread.state));
-    EXPECT_TRUE(bitIdentical(inline_.state, parallel.state));
-    EXPECT_TRUE(bitIdentical(parallel.state, parallelAgain.state));
-    // The cars stood on their rays and the random pushes moved them: the comparison is not
-    // of resting or falling boxes.
-    EXPECT_TRUE(inline_.allHeld);
-    EXPECT_NE(inline_.state[0], 0.0);
-    EXPECT_NE(inline_.state[2], 0.0);
+    const ScenarioResult first = runScenario(nullptr, kSteps);  // no queue: cars one after another
+    struct Case {
+        const char* what;
+        std::function<std::vector<ScenarioResult>()> run;
+    };
+    const Case cases[] = {
+        {"the same run again", [&] { return std::vector{runScenario(nullptr, kSteps)}; }},
+        {"cars as jobs on the physics thread", [&] { return std::vector{runScenario(&noWorkers, kSteps)}; }},
+        {"cars as parallel jobs", [&] { return std::vector{runScenario(&fourWorkers, kSteps)}; }},
+        {"cars as parallel jobs again", [&] { return std::vector{runScenario(&fourWorkers, kSteps)}; }},
+        {"two worlds stepped at once on two threads",
+         [&] {
+             std::vector<ScenarioResult> results(2);
+             std::thread other([&] { results[1] = runScenario(&fourWorkers, kSteps); });
+             results[0] = runScenario(nullptr, kSteps);
+             other.join();
+             return results;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const ScenarioResult& result : c.run()) {
+            EXPECT_TRUE(bitIdentical(first.state, result.state));
+        }
+    }
+    // Something to be non-deterministic about: the cars stood on their rays, the random pushes
+    // moved them, their boxes met, and the trailers slid on the ground.
+    EXPECT_TRUE(first.allHeld);
+    EXPECT_TRUE(first.trailersOnGround);
+    EXPECT_NE(first.state[0], 0.0);
+    EXPECT_NE(first.state[2], 0.0);
+    EXPECT_GT(first.carContacts, 0);
 }
 
 TEST_F(PhysicsEngineTest, CarsWithDifferentSeedsTakeDifferentPaths) {

@@ -85,6 +85,8 @@ TEST_F(TelemetryLoggerTest, SamplesAreDueOnTheRateGridNotOnTheStep) {
         {"half a period appends none", 15.0, 0, 10.0},
         {"a 12 ms step moves the grid by one period", 27.0, 1, 20.0},
         {"a 35 ms gap appends three", 55.0, 3, 50.0},
+        {"a jump of a day appends one second's worth", 55.0 + 86'400'000.0, 100, 86'400'050.0},
+        {"the grid carries on after the jump", 86'400'065.0, 1, 86'400'060.0},
     };
     const TelemetryChannel& wheelSpeed = channel("WHEEL_SPEED_LF");
     size_t before = 0;
@@ -97,6 +99,9 @@ TEST_F(TelemetryLoggerTest, SamplesAreDueOnTheRateGridNotOnTheStep) {
         ASSERT_EQ(wheelSpeed.samples.size(), before + row.added);
         EXPECT_DOUBLE_EQ(wheelSpeed.lastSampleTime, row.lastSampleTime);
         for (size_t i = before; i < wheelSpeed.samples.size(); ++i) EXPECT_FLOAT_EQ(wheelSpeed.samples[i], speed * 0.5f);
+        // The rate's clock counts what the channel holds, so a save cuts the laps where they end.
+        EXPECT_EQ(static_cast<size_t>(logger.getClocks()[logger.clockIndexOf(100)].samplesSinceLap),
+                  wheelSpeed.samples.size());
         before = wheelSpeed.samples.size();
         speed += 1.0f;
     }

@@ -61,6 +61,9 @@ TEST(TrackDataRules, GripFactorOfAPatch) {
 TEST(TrackDataRules, AirDensityFromAltitude) {
     EXPECT_FLOAT_EQ(airDensity(20.0f, 0.0f), 1.2922f - 0.0041f * 20.0f);
     EXPECT_FLOAT_EQ(airDensity(0.0f, 1000.0f), 1.2922f - 0.1333f);
+    // Worked out in double and rounded once, as the world always has: steps in float give
+    // 1.12561488 here.
+    EXPECT_EQ(airDensity(26.0, 450.0f), 1.125615f);
 }
 
 TEST(TrackDataRules, SettingsFileOrDefaults) {
