@@ -288,8 +288,9 @@ private:
     void scheduleDrain(RegisteredBufferStore& slot);
     void drainBufferStore(JobContext* job, RegisteredBufferStore& slot);
     void serveBatch(RegisteredBufferStore& slot, BufferStore& store);
-    void runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
-                   const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry);
+    // Rebuilds the resource and tells its listeners; returns the failure, if any.
+    std::exception_ptr runReload(JobContext* job, const std::string& key, const std::shared_ptr<Resource>& resource,
+                                 ResourceCacheEntry& entry);
 
     std::shared_ptr<spdlog::logger> logger_;
     std::unique_ptr<JobQueue> jobQueue_;

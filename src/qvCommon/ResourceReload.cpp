@@ -49,14 +49,21 @@ std::future<void> ResourceManager::reloadFile(const fs::path& path) {
         promise->set_exception(std::make_exception_ptr(ResourceException("No reloader for " + path.string())));
         return future;
     }
-    jobQueue_->addJob(&loadJobCounter_, [this, key, promise, resource, &entry](JobContext* job) {
-        runReload(job, key, *promise, resource, entry);
+    jobQueue_->addJob(&loadJobCounter_, [this, key, promise, resource, &entry](JobContext* job) mutable {
+        const std::exception_ptr failure = runReload(job, key, resource, entry);
+        // Once the future is ready its waiter may drop what it believes is the last pointer.
+        resource.reset();
+        if (failure) {
+            promise->set_exception(failure);
+        } else {
+            promise->set_value();
+        }
     });
     return future;
 }
 
-void ResourceManager::runReload(JobContext* job, const std::string& key, std::promise<void>& promise,
-                                const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry) {
+std::exception_ptr ResourceManager::runReload(JobContext* job, const std::string& key,
+                                              const std::shared_ptr<Resource>& resource, ResourceCacheEntry& entry) {
     // One build of a path at a time.
     const BusyFlagHold hold(job, entry.busy);
 
@@ -80,10 +87,10 @@ void ResourceManager::runReload(JobContext* job, const std::string& key, std::pr
         rebuildInPlace(*resource, build);
         for (auto& listener : listeners) listener.callback(context);
         for (auto& listener : globalListeners) listener.callback(context);
-        promise.set_value();
     } catch (...) {
-        promise.set_exception(std::current_exception());
+        return std::current_exception();
     }
+    return nullptr;
 }
 
 void ResourceManager::addReloadListener(const fs::path& path, ReloadCallback callback, const void* owner) {
