@@ -1,7 +1,7 @@
 // The start-up load of the content tables. The first byte picks which table file the rest
 // of the input becomes; the two tables that must exist are otherwise written empty. The
-// load runs in a fresh working folder, as the program runs in its game folder, and the
-// tables are emptied before each input.
+// load runs in one game folder, its files laid anew for each input, as the program runs in
+// its game folder; the tables are emptied before and after each input.
 #include "FuzzTempFolder.h"
 
 #include "qvCommon/ContentDatabase.h"
@@ -42,6 +42,8 @@ class WorkingFolder {
 public:
     explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
     ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
 
 private:
     fs::path previous_;
@@ -52,23 +54,29 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    qv::fuzz::FuzzTempFolder temp;
+    // One game folder and one manager for the process, as in the program (making a manager
+    // sets up its whole job queue); the folder's files are laid anew for each input.
+    static const qv::fuzz::FuzzTempFolder game;
+    static qv::ResourceManager& manager = []() -> qv::ResourceManager& {
+        WorkingFolder starting(game.path());  // the manager's first loose root
+        static qv::ResourceManager made({});
+        return made;
+    }();
+    static qv::UserDataStore store(manager, game / "user");
+
+    WorkingFolder working(game.path());
+    for (const fs::path& folder : {fs::path("system"), fs::path("content")}) fs::remove_all(game / folder);
     const fs::path chosen = tableFile(data[0]);
     for (const fs::path& fixed : {kTyreTextures, kMaterialPresets}) {
-        if (fixed != chosen) temp.write(fixed, nullptr, 0);
+        if (fixed != chosen) game.write(fixed, nullptr, 0);
     }
-    temp.write(chosen, data + 1, size - 1);
+    game.write(chosen, data + 1, size - 1);
 
-    WorkingFolder working(temp.path());
     qv::ContentDatabase::resetForTests();
-    {
-        qv::ResourceManager manager({});
-        qv::UserDataStore store(manager, temp / "user");
-        try {
-            qv::loadSharedDataTables(manager, store);
-        } catch (const qv::ResourceException&) {
-            // a table or a file a row names that cannot be read or parsed
-        }
+    try {
+        qv::loadSharedDataTables(manager, store);
+    } catch (const qv::ResourceException&) {
+        // a table or a file a row names that cannot be read or parsed
     }
     qv::ContentDatabase::resetForTests();
     return 0;

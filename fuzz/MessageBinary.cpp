@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::fuzz::FuzzTempFolder temp;
     const auto file = temp.write("message.bin", data + 1, size - 1);
 
-    qv::ResourceManager manager({});
+    // One manager for the process, as in the program: making one sets up its whole job queue.
+    static qv::ResourceManager manager({});
     try {
         const auto message = manager.loadMessage(file, type);
         if (message == nullptr || message->GetDescriptor() != type) std::abort();

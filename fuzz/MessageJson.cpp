@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::fuzz::FuzzTempFolder temp;
     const auto file = temp.write("message.json", data + 1, size - 1);
 
-    qv::ResourceManager manager({});
+    // One manager for the process, as in the program: making one sets up its whole job queue.
+    static qv::ResourceManager manager({});
     std::unique_ptr<google::protobuf::Message> message(
         google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
     if (!qv::loadMessageFromJsonFile(manager, file, *message).ok()) {

@@ -4,52 +4,50 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// What the parser logs about one text.
-class LoggedLines {
-public:
-    LoggedLines() {
-        qv::addLogListener(this, [this](const qv::LogEvent& event) { lines.push_back(event.text); });
-    }
-    ~LoggedLines() { qv::removeLogListener(this); }
-    LoggedLines(const LoggedLines&) = delete;
-    LoggedLines& operator=(const LoggedLines&) = delete;
-
+// The lines logged while parsing one text, without their time stamps.
+std::vector<std::string> parseLogged(const std::string& text, std::optional<qv::StartupServer>& server)
+{
     std::vector<std::string> lines;
-};
-
-// The parser's own wording, in which a short password may occur by chance.
-constexpr const char* kWording =
-    "Invalid startup server string '': expected format <ip>:<tcpport>[|<password>][ :<udpport> ] "
-    "empty server ip/host Invalid TCP port in startup server string Invalid UDP port *** [gameplay] [error]";
+    const int owner = 0;
+    qv::addLogListener(&owner, [&lines](const qv::LogEvent& event) {
+        const size_t stamp = event.text.find("] ");
+        lines.push_back(stamp == std::string::npos ? event.text : event.text.substr(stamp + 2));
+    });
+    server = qv::parseStartupServerString(text);
+    qv::removeLogListener(&owner);
+    return lines;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    LoggedLines logged;
-    const auto server = qv::parseStartupServerString(text);
+    std::optional<qv::StartupServer> server;
+    const std::vector<std::string> logged = parseLogged(text, server);
 
     if (server) {
-        // Whatever is accepted comes from the text.
+        // Whatever is accepted comes from the text, without a word in the log.
         if (server->host.empty() || text.compare(0, server->host.size(), server->host) != 0) std::abort();
         if (server->tcpPort < 0 || server->udpPort < 0) std::abort();
-        if (!logged.lines.empty()) std::abort();
-        return 0;
+        if (!logged.empty()) std::abort();
+    } else if (logged.size() != 1) {
+        std::abort();  // one error line per refusal
     }
-    if (logged.lines.size() != 1) std::abort();  // one error line per refusal
 
-    // The password (everything after the first "|") is never echoed.
+    // The password (everything after the first "|") never shows in the log: another password
+    // of the same length gives the same lines.
     const size_t bar = text.find('|');
-    if (bar == std::string::npos || bar + 1 == text.size()) return 0;
-    const std::string password = text.substr(bar + 1);
-    if (text.compare(0, bar, password) == 0 || text.substr(0, bar).find(password) != std::string::npos) return 0;
-    if (std::string(kWording).find(password) != std::string::npos) return 0;
-    if (logged.lines.front().find(password) != std::string::npos) std::abort();
+    if (bar == std::string::npos) return 0;
+    std::string other = text;
+    for (size_t i = bar + 1; i < other.size(); ++i) other[i] = other[i] == 'x' ? 'y' : 'x';
+    std::optional<qv::StartupServer> otherServer;
+    if (parseLogged(other, otherServer) != logged || otherServer.has_value() != server.has_value()) std::abort();
     return 0;
 }
