@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();  // one error line per refusal
     }
 
-    // The password (everything after the first "|") never shows in the log: another password
-    // of the same length gives the same lines.
-    const size_t bar = text.find('|');
+    // The password (after the first "|" behind the host's ":") never shows in the log: another
+    // password of the same length gives the same lines.
+    const size_t colon = text.find(':');
+    const size_t bar = colon == std::string::npos ? colon : text.find('|', colon);
     if (bar == std::string::npos) return 0;
     std::string other = text;
     for (size_t i = bar + 1; i < other.size(); ++i) other[i] = other[i] == 'x' ? 'y' : 'x';
