@@ -26,7 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     qv::InterpolatingSpline spline;
     spline.loadFromData(line.spline_data());
-    if (!spline.isGridBuilt()) spline.buildGrid();
+    if (!spline.isGridBuilt()) {
+        try {
+            spline.buildGrid();
+        } catch (const qv::DataException&) {
+            return 0;  // points spread wider than any track: refused as damaged
+        }
+    }
 
     int32_t hint = -1;
     for (uint32_t i = 0; i < std::min<uint32_t>(spline.size(), 16); ++i) {
