@@ -17,8 +17,13 @@ function(qv_shared_library NAME)
   # Calls inside a module may be inlined and bound locally; nothing interposes them.
   target_compile_options(${NAME} PRIVATE -fno-semantic-interposition)
   # Every symbol a module uses comes from a library it names, so a missing dependency fails the
-  # link instead of the start of some program.
-  target_link_options(${NAME} PRIVATE "LINKER:--no-undefined" ${QV_LOAD_EVERY_MODULE})
+  # link instead of the start of some program. Clang's sanitizer and fuzzer runtimes are linked
+  # into the program alone, so a module built with them leaves their symbols to the program.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (QV_SANITIZE OR QV_FUZZ))
+    target_link_options(${NAME} PRIVATE ${QV_LOAD_EVERY_MODULE})
+  else()
+    target_link_options(${NAME} PRIVATE "LINKER:--no-undefined" ${QV_LOAD_EVERY_MODULE})
+  endif()
 endfunction()
 
 # qv_module(NAME [SOURCES ...] [GLOB] [DEPS internal...] [LIBS external...])
