@@ -1,7 +1,8 @@
 // A layout's ".trackcontrolpoints" file: read, taken in as the line keeps control points
 // (plain and for a rebuild), and written back as the line stores them.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
+#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/ai/AILineRecords.h"
 
@@ -11,10 +12,12 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("layout.trackcontrolpoints", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("layout.trackcontrolpoints", data, size);
+    qv::ResourceManager resources({});
     std::shared_ptr<TrackControlPoints> stored;
     try {
-        stored = qv::fuzz::resources().loadMessage<TrackControlPoints>(file.path());
+        stored = resources.loadMessage<TrackControlPoints>(file);
     } catch (const qv::ResourceException&) {
         return 0;
     }

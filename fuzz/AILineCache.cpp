@@ -1,9 +1,10 @@
 // An AI line cache (".ideal_line.aisplinedata", ".pitlane.aisplinedata"): read, taken in by
 // the line's loading rules, its spline restored with its grid (or a grid built when the cache
 // holds none), then the lookups the AI makes along it.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
 #include "qvCommon/InterpolatingSpline.h"
+#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/ai/AILineRecords.h"
 
@@ -14,10 +15,12 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("layout.ideal_line.aisplinedata", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("layout.ideal_line.aisplinedata", data, size);
+    qv::ResourceManager resources({});
     std::shared_ptr<AISplineData> stored;
     try {
-        stored = qv::fuzz::resources().loadMessage<AISplineData>(file.path());
+        stored = resources.loadMessage<AISplineData>(file);
     } catch (const qv::ResourceException&) {
         return 0;
     }

@@ -1,5 +1,5 @@
 // The Bezier patch surface file, then queries that follow a point across what it loaded.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
 #include "qvCommon/BezierPatchSurface.h"
 #include "qvCommonMinimal/Exceptions.h"
@@ -8,10 +8,11 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("road.patches", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("road.patches", data, size);
     qv::BezierPatchSurface surface;
     try {
-        if (!surface.load(file.path())) return 0;
+        if (!surface.load(file)) return 0;
     } catch (const qv::DataException&) {
         return 0;
     }

@@ -1,9 +1,10 @@
 // The ".curve" content file (a CurveDataEx message): loaded into a lookup curve as the
 // controllers do, and evaluated as a keyed curve with its anchors.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
 #include "qvCommon/Curve.h"
 #include "qvCommon/KeyedCurve.h"
+#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/CurveLoading.h"
 
@@ -13,14 +14,16 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("input.curve", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("input.curve", data, size);
+    qv::ResourceManager resources({});
     qv::Curve curve;
     try {
-        qv::loadCurveFromFile(qv::fuzz::resources(), curve, file.path());
+        qv::loadCurveFromFile(resources, curve, file);
     } catch (const qv::ResourceException&) {
         return 0;  // not a message: a clear error, and the curve is untouched
     }
-    const std::shared_ptr<CurveDataEx> keyed = qv::fuzz::resources().loadMessage<CurveDataEx>(file.path());
+    const std::shared_ptr<CurveDataEx> keyed = resources.loadMessage<CurveDataEx>(file);
 
     float first = 0.0f;
     float last = 0.0f;

@@ -1,5 +1,5 @@
 // The lookup-table curve file ("x|y" a line), then every lookup on what it loaded.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
 #include "qvCommon/Curve.h"
 
@@ -7,10 +7,11 @@
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("table.lut", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("table.lut", data, size);
     qv::Curve curve;
     try {
-        curve.loadLut(file.path());
+        curve.loadLut(file);
     } catch (const std::invalid_argument&) {
         // A line without a number in front; the points before it stay and are used below.
     } catch (const std::out_of_range&) {

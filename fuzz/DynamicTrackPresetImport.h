@@ -4,8 +4,9 @@
 // as a water simulation asks), make it the working state, apply a starting status, and find
 // the tiles and cells of the bounds it gave.
 
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
+#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/DynamicTrackPresetIO.h"
@@ -21,10 +22,12 @@ namespace qv::fuzz {
 
 template <typename Preset>
 void importPresetFile(const std::string& name, const uint8_t* data, size_t size) {
-    const ScratchFile file(name, data, size);
+    const FuzzTempFolder temp;
+    const auto file = temp.write(name, data, size);
+    ResourceManager resources({});
     std::shared_ptr<Preset> preset;
     try {
-        preset = resources().loadMessage<Preset>(file.path(), true);
+        preset = resources.loadMessage<Preset>(file);
     } catch (const ResourceException&) {
         return;
     }

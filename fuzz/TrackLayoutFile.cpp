@@ -1,6 +1,6 @@
 // The track layout control-point file, read open and closed, then the start and end
 // placement, a tracker following the layout and the centre line built from it.
-#include "FuzzFiles.h"
+#include "FuzzTempFolder.h"
 
 #include "qvCommon/SplineManager.h"
 #include "qvCommon/TrackLayoutBezier.h"
@@ -32,11 +32,12 @@ void follow(const qv::TrackLayoutBezier& layout) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::ScratchFile file("layout.bin", data, size);
+    const qv::fuzz::FuzzTempFolder temp;
+    const auto file = temp.write("layout.bin", data, size);
     for (const bool closed : {false, true}) {
         qv::TrackLayoutBezier layout;
         try {
-            if (!layout.load(file.path(), closed)) return 0;
+            if (!layout.load(file, closed)) return 0;
         } catch (const qv::DataException&) {
             return 0;
         }
