@@ -1,8 +1,7 @@
 // A layout's ".trackcontrolpoints" file: read, taken in as the line keeps control points
 // (plain and for a rebuild), and written back as the line stores them.
-#include "FuzzTempFolder.h"
+#include "FuzzResources.h"
 
-#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/ai/AILineRecords.h"
 
@@ -12,9 +11,8 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::FuzzTempFolder temp;
-    const auto file = temp.write("layout.trackcontrolpoints", data, size);
-    qv::ResourceManager resources({});
+    const auto file = qv::fuzz::writeRunFile("layout.trackcontrolpoints", data, size);
+    qv::ResourceManager& resources = qv::fuzz::runResources();
     std::shared_ptr<TrackControlPoints> stored;
     try {
         stored = resources.loadMessage<TrackControlPoints>(file);

@@ -1,10 +1,9 @@
 // An AI line cache (".ideal_line.aisplinedata", ".pitlane.aisplinedata"): read, taken in by
 // the line's loading rules, its spline restored with its grid (or a grid built when the cache
 // holds none), then the lookups the AI makes along it.
-#include "FuzzTempFolder.h"
+#include "FuzzResources.h"
 
 #include "qvCommon/InterpolatingSpline.h"
-#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/ai/AILineRecords.h"
 
@@ -15,9 +14,8 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::FuzzTempFolder temp;
-    const auto file = temp.write("layout.ideal_line.aisplinedata", data, size);
-    qv::ResourceManager resources({});
+    const auto file = qv::fuzz::writeRunFile("layout.ideal_line.aisplinedata", data, size);
+    qv::ResourceManager& resources = qv::fuzz::runResources();
     std::shared_ptr<AISplineData> stored;
     try {
         stored = resources.loadMessage<AISplineData>(file);

@@ -1,10 +1,9 @@
 // The ".curve" content file (a CurveDataEx message): loaded into a lookup curve as the
 // controllers do, and evaluated as a keyed curve with its anchors.
-#include "FuzzTempFolder.h"
+#include "FuzzResources.h"
 
 #include "qvCommon/Curve.h"
 #include "qvCommon/KeyedCurve.h"
-#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/CurveLoading.h"
 
@@ -14,9 +13,8 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const qv::fuzz::FuzzTempFolder temp;
-    const auto file = temp.write("input.curve", data, size);
-    qv::ResourceManager resources({});
+    const auto file = qv::fuzz::writeRunFile("input.curve", data, size);
+    qv::ResourceManager& resources = qv::fuzz::runResources();
     qv::Curve curve;
     try {
         qv::loadCurveFromFile(resources, curve, file);

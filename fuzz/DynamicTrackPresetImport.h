@@ -4,9 +4,8 @@
 // as a water simulation asks), make it the working state, apply a starting status, and find
 // the tiles and cells of the bounds it gave.
 
-#include "FuzzTempFolder.h"
+#include "FuzzResources.h"
 
-#include "qvCommon/ResourceManager.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvPhysicsQX/DynamicTrack.h"
 #include "qvPhysicsQX/DynamicTrackPresetIO.h"
@@ -22,9 +21,8 @@ namespace qv::fuzz {
 
 template <typename Preset>
 void importPresetFile(const std::string& name, const uint8_t* data, size_t size) {
-    const FuzzTempFolder temp;
-    const auto file = temp.write(name, data, size);
-    ResourceManager resources({});
+    const auto file = writeRunFile(name, data, size);
+    ResourceManager& resources = runResources();
     std::shared_ptr<Preset> preset;
     try {
         preset = resources.loadMessage<Preset>(file);
