@@ -3,6 +3,7 @@
 // load runs in one game folder, its files laid anew for each input, as the program runs in
 // its game folder; the tables are emptied before and after each input.
 #include "FuzzTempFolder.h"
+#include "support/FileTestSupport.h"
 
 #include "qvCommon/ContentDatabase.h"
 #include "qvCommon/ContentTableNames.h"
@@ -37,18 +38,6 @@ fs::path tableFile(uint8_t selector)
     return fs::path("system") / (folderTables[pick].string() + ".table");
 }
 
-// The working folder for one input; the earlier one comes back after it.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~WorkingFolder() { fs::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // sets up its whole job queue); the folder's files are laid anew for each input.
     static const qv::fuzz::FuzzTempFolder game;
     static qv::ResourceManager& manager = []() -> qv::ResourceManager& {
-        WorkingFolder starting(game.path());  // the manager's first loose root
+        qv::test::ScopedWorkingFolder starting(game.path());  // the manager's first loose root
         static qv::ResourceManager made({});
         return made;
     }();
     static qv::UserDataStore store(manager, game / "user");
 
-    WorkingFolder working(game.path());
+    qv::test::ScopedWorkingFolder working(game.path());
     for (const fs::path& folder : {fs::path("system"), fs::path("content")}) fs::remove_all(game / folder);
     const fs::path chosen = tableFile(data[0]);
     for (const fs::path& fixed : {kTyreTextures, kMaterialPresets}) {

@@ -1,6 +1,7 @@
 // Typed message loading of binary files through the resource manager. The first byte picks
 // the message type (FuzzMessageTypes.h), the rest is the file.
 #include "FuzzMessageTypes.h"
+#include "FuzzResources.h"
 #include "FuzzTempFolder.h"
 
 #include "qvCommon/ResourceManager.h"
@@ -16,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::fuzz::FuzzTempFolder temp;
     const auto file = temp.write("message.bin", data + 1, size - 1);
 
-    // One manager for the process, as in the program: making one sets up its whole job queue.
-    static qv::ResourceManager manager({});
+    qv::ResourceManager& manager = qv::fuzz::runResources();
     try {
         const auto message = manager.loadMessage(file, type);
         if (message == nullptr || message->GetDescriptor() != type) std::abort();

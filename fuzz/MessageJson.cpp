@@ -1,6 +1,7 @@
 // Typed message loading of JSON files through the resource manager. The first byte picks
 // the message type (FuzzMessageTypes.h), the rest is the file.
 #include "FuzzMessageTypes.h"
+#include "FuzzResources.h"
 #include "FuzzTempFolder.h"
 
 #include "qvCommon/MessageJson.h"
@@ -17,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qv::fuzz::FuzzTempFolder temp;
     const auto file = temp.write("message.json", data + 1, size - 1);
 
-    // One manager for the process, as in the program: making one sets up its whole job queue.
-    static qv::ResourceManager manager({});
+    qv::ResourceManager& manager = qv::fuzz::runResources();
     std::unique_ptr<google::protobuf::Message> message(
         google::protobuf::MessageFactory::generated_factory()->GetPrototype(type)->New());
     if (!qv::loadMessageFromJsonFile(manager, file, *message).ok()) {
