@@ -1,4 +1,5 @@
 #include "platform/FiberStack.h"
+#include "platform/Sanitizers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -61,7 +62,7 @@ bool FiberStack::allocate(size_t usableSize) {
 
 void FiberStack::release([[maybe_unused]] const void* lowestLiveFrame) {
     if (base_ == nullptr) return;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
     // Frames that never returned leave their red zones poisoned; the next mapping at this
     // address must not inherit them. Frames that did return cleaned up after themselves,
     // so only the live part needs it, with a margin for what the switch saved below it.

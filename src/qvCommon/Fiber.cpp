@@ -1,4 +1,5 @@
 #include "qvCommon/Fiber.h"
+#include "platform/Sanitizers.h"
 
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/Log.h"
@@ -8,10 +9,10 @@
 #include <exception>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
 #include <sanitizer/common_interface_defs.h>
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(QV_THREAD_SANITIZER)
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -29,21 +30,21 @@ thread_local bool tConverted = false;
 // The address sanitizer keeps one stack per thread; it must hear of every switch.
 inline void startSwitch([[maybe_unused]] void** fakeStackSave, [[maybe_unused]] const void* bottom,
                         [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
     __sanitizer_start_switch_fiber(fakeStackSave, bottom, size);
 #endif
 }
 
 inline void finishSwitch([[maybe_unused]] void* fakeStackSave, [[maybe_unused]] const void** oldBottom,
                          [[maybe_unused]] size_t* oldSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
     __sanitizer_finish_switch_fiber(fakeStackSave, oldBottom, oldSize);
 #endif
 }
 
 // The thread sanitizer keeps a clock per fiber; a switch also orders what each side did.
 inline void* currentRaceFiber() {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QV_THREAD_SANITIZER)
     return __tsan_get_current_fiber();
 #else
     return nullptr;
@@ -51,7 +52,7 @@ inline void* currentRaceFiber() {
 }
 
 inline void switchRaceFiber([[maybe_unused]] void* to) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QV_THREAD_SANITIZER)
     __tsan_switch_to_fiber(to, 0);
 #endif
 }
@@ -73,7 +74,7 @@ Fiber::Fiber(std::string name, FiberEntry entry) : name_(std::move(name)), entry
 
 // A suspended fiber's context is its saved stack pointer: nothing below it is in use.
 Fiber::~Fiber() {
-#if defined(__SANITIZE_THREAD__)
+#if defined(QV_THREAD_SANITIZER)
     if (raceFiber_ != nullptr) __tsan_destroy_fiber(raceFiber_);
 #endif
     stack_.release(handle_);
@@ -83,7 +84,7 @@ uint64_t resumeFiber(Fiber* fiber, uint64_t value) {
     if (fiber->handle_ == nullptr) {
         if (!fiber->stack_.allocate()) throw JobException("Can't create a fiber stack");
         fiber->handle_ = ctx::make_fcontext(fiber->stack_.top(), fiber->stack_.size(), &FiberSwitch::trampoline);
-#if defined(__SANITIZE_THREAD__)
+#if defined(QV_THREAD_SANITIZER)
         fiber->raceFiber_ = __tsan_create_fiber(0);
 #endif
     }

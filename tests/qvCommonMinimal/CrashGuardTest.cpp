@@ -2,6 +2,7 @@
 
 #include "support/CapturedLog.h"
 #include "platform/MinidumpReader.h"
+#include "platform/Sanitizers.h"
 #include "qvCommonMinimal/BuildInfo.h"
 #include "qvCommonMinimal/Exceptions.h"
 #include "qvCommonMinimal/Log.h"
@@ -495,7 +496,7 @@ TEST_F(CrashGuardTest, LevelZeroCrashWritesNoDump) {
 // A thread outside the guard gets the first-chance lines only; the fault then goes to
 // the handling that was there before (the sanitizer's report, or the default).
 TEST_F(CrashGuardTest, UnguardedThreadFaultGoesToThePreviousHandler) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QV_ADDRESS_SANITIZER)
     EXPECT_EXIT(crashOnWorker(root, writeThroughNull, {.guarded = false}), ::testing::ExitedWithCode(1),
                 "AddressSanitizer: SEGV");
 #else
