@@ -244,15 +244,6 @@ struct ScenarioResult {
     bool trailersOnGround = true;  // every trailer's box rests on the ground in the end
 };
 
-struct JointHolder {
-    explicit JointHolder(IJoint* joint) : joint(joint) {}
-    ~JointHolder() { joint->release(); }
-    JointHolder(const JointHolder&) = delete;
-    JointHolder& operator=(const JointHolder&) = delete;
-
-    IJoint* joint;
-};
-
 // Three cars side by side whose boxes overlap a little, so they push each other about, each
 // towing a trailer on a ball joint whose box slides on the ground: contacts and joints in one
 // island, where the solver's order of rows shows in the result.
@@ -267,8 +258,8 @@ ScenarioResult runScenario(const std::vector<uint64_t>* workers, int steps) {
     const MeshGroundShape shape{.cells = 16, .size = 80.0, .height = 0.0, .relief = 0.3};
     auto ground = makeMeshGround(core, shape, 0x001, kCarBox);
     std::vector<SpringBoxCar*> cars;
-    std::vector<std::unique_ptr<BodyHolder>> trailers;
-    std::vector<std::unique_ptr<JointHolder>> towBars;  // released before the trailers
+    std::vector<Released<IRigidBody>> trailers;
+    std::vector<Released<IJoint>> towBars;  // released before the trailers
     for (uint32_t i = 0; i < 3; ++i) {
         const double x = kSpacing * i;
         const double y = shape.heightAt(x, 0.0) + 1.2;
@@ -278,13 +269,13 @@ ScenarioResult runScenario(const std::vector<uint64_t>* workers, int steps) {
         cars.push_back(static_cast<SpringBoxCar*>(world.addCar(std::move(car))));
 
         const double trailerZ = -3.6;
-        auto& trailer = trailers.emplace_back(std::make_unique<BodyHolder>(core.createRigidBody()));
-        trailer->body->setMassBox(300.0, 1.6, 0.8, 2.0);
-        trailer->body->setPosition(glm::dvec3(x, shape.heightAt(x, trailerZ) + 0.42, trailerZ));
+        auto& trailer = trailers.emplace_back(core.createRigidBody());
+        trailer->setMassBox(300.0, 1.6, 0.8, 2.0);
+        trailer->setPosition(glm::dvec3(x, shape.heightAt(x, trailerZ) + 0.42, trailerZ));
         // It meets the ground only, not the car that tows it.
-        trailer->body->addCollisionBox(glm::vec3(0.0f), glm::vec3(1.6f, 0.8f, 2.0f), 0.0f, kCarBox, 0x001, 0, true);
-        towBars.push_back(std::make_unique<JointHolder>(
-            core.createBallJoint(cars.back()->getBody(), trailer->body, glm::dvec3(x, y - 0.75, -2.35))));
+        trailer->addCollisionBox(glm::vec3(0.0f), glm::vec3(1.6f, 0.8f, 2.0f), 0.0f, kCarBox, 0x001, 0, true);
+        towBars.emplace_back(
+            core.createBallJoint(cars.back()->getBody(), trailer.get(), glm::dvec3(x, y - 0.75, -2.35)));
     }
     for (int i = 0; i < steps; ++i) {
         world.step(kDt, 3.0 * (i + 1), 3.0 * (i + 1));
@@ -308,8 +299,8 @@ ScenarioResult runScenario(const std::vector<uint64_t>* workers, int steps) {
         }
     }
     for (const auto& trailer : trailers) {
-        addState(trailer->body);
-        const glm::dvec3 at = trailer->body->getPosition();
+        addState(trailer.get());
+        const glm::dvec3 at = trailer->getPosition();
         result.trailersOnGround = result.trailersOnGround && std::abs(at.y - shape.heightAt(at.x, at.z) - 0.4) < 0.05;
     }
     return result;
@@ -384,30 +375,30 @@ TEST_F(PhysicsEngineTest, RemovedCarIsNoLongerStepped) {
 TEST_F(PhysicsEngineTest, CollisionNotificationsReachTheCarWithItsBodyFirst) {
     SpringBoxCar* car = addCar(1);
     PhysicsCore& core = dynamic_cast<PhysicsCore&>(*world->getPhysicsCore());
-    BodyHolder other{core.createRigidBody()};
-    BodyHolder loose{core.createRigidBody()};
+    Released<IRigidBody> other{core.createRigidBody()};
+    Released<IRigidBody> loose{core.createRigidBody()};
 
     CollisionContactInfo info;
-    info.bodyA = other.body;
+    info.bodyA = other.get();
     info.bodyB = car->getBody();
     info.normal = glm::dvec3(0.0, 1.0, 0.0);
     world->onCollision(info);
     ASSERT_EQ(car->collisions.size(), 1u);
     EXPECT_EQ(car->collisions[0].bodyA, car->getBody());
-    EXPECT_EQ(car->collisions[0].bodyB, other.body);
+    EXPECT_EQ(car->collisions[0].bodyB, other.get());
     EXPECT_EQ(car->collisions[0].normal, info.normal);  // not flipped
     EXPECT_EQ(car->getBody()->collisionMarker, 1.0f);
-    EXPECT_EQ(other.body->collisionMarker, 1.0f);
+    EXPECT_EQ(other->collisionMarker, 1.0f);
 
     // Two bodies of no car: no handler, both still marked.
     CollisionContactInfo neither;
-    neither.bodyA = loose.body;
-    neither.bodyB = other.body;
-    other.body->collisionMarker = 0.0f;
+    neither.bodyA = loose.get();
+    neither.bodyB = other.get();
+    other->collisionMarker = 0.0f;
     world->onCollision(neither);
     EXPECT_EQ(car->collisions.size(), 1u);
-    EXPECT_EQ(loose.body->collisionMarker, 1.0f);
-    EXPECT_EQ(other.body->collisionMarker, 1.0f);
+    EXPECT_EQ(loose->collisionMarker, 1.0f);
+    EXPECT_EQ(other->collisionMarker, 1.0f);
 
     // Against static geometry: handled, nothing marked.
     CollisionContactInfo ground;

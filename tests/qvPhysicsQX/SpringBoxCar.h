@@ -212,14 +212,14 @@ inline std::unique_ptr<CollisionMeshODE> makeMeshGround(IPhysicsCore& core, cons
                                               collideBits, nullptr, 0, nullptr, 0, true);
 }
 
-// A loose body of the test, given back to the core when the holder goes.
-struct BodyHolder {
-    explicit BodyHolder(IRigidBody* body) : body(body) {}
-    ~BodyHolder() { body->release(); }
-    BodyHolder(const BodyHolder&) = delete;
-    BodyHolder& operator=(const BodyHolder&) = delete;
-
-    IRigidBody* body;
+// A body or joint of the test, given back to the core when the holder goes.
+struct ReleaseToCore {
+    template <class T>
+    void operator()(T* object) const {
+        object->release();
+    }
 };
+template <class T>
+using Released = std::unique_ptr<T, ReleaseToCore>;
 
 }  // namespace qv::test
