@@ -225,9 +225,13 @@ int JobQueue::freeJobCount() const { return freeJobCount_.load(std::memory_order
 
 void JobQueue::startWorkers(const std::vector<uint64_t>& workerMasks) {
     workers_.reserve(workerMasks.size());
+    // The names are held here, not on the workers' stacks: a worker spends its life on fibers,
+    // and a leak checker scans only the stack a thread is running on.
+    workerNames_.clear();
+    for (size_t i = 0; i < workerMasks.size(); ++i) workerNames_.push_back(name_ + " Worker " + std::to_string(i));
     try {
         for (size_t i = 0; i < workerMasks.size(); ++i) {
-            workers_.emplace_back(&JobQueue::workerMain, this, name_ + " Worker " + std::to_string(i), workerMasks[i]);
+            workers_.emplace_back(&JobQueue::workerMain, this, workerNames_[i].c_str(), workerMasks[i]);
         }
     } catch (...) {
         // A running thread left unjoined would end the process; stop the ones that started.
@@ -249,9 +253,9 @@ void JobQueue::addWorkers(const std::vector<uint64_t>& workerMasks) {
     startWorkers(workerMasks);
 }
 
-void JobQueue::workerMain(std::string threadName, uint64_t mask) {
+void JobQueue::workerMain(const char* threadName, uint64_t mask) {
     ThreadCrashGuard crashGuard;
-    setThreadName(threadName.c_str());
+    setThreadName(threadName);
     setThreadAffinity(mask);
     convertThreadToFiber();
 

@@ -89,7 +89,7 @@ private:
     bool runNext(bool byWorker);
     void wakeIdleWorker();
     void startWorkers(const std::vector<uint64_t>& workerMasks);
-    void workerMain(std::string threadName, uint64_t mask);
+    void workerMain(const char* threadName, uint64_t mask);
     void fiberMain(Fiber* fiber, uint64_t value);
 
     // Bookkeeping only; never held while a task runs or across a switch.
@@ -122,6 +122,7 @@ private:
     std::atomic<uint32_t> jobsAdded_{0};  // lets a worker about to sleep see a job it missed
 
     std::vector<std::thread> workers_;
+    std::vector<std::string> workerNames_;  // one per worker, for as long as it runs
 };
 
 }  // namespace qv
